@@ -1,0 +1,114 @@
+#include "entry/frame.h"
+
+#include <cstring>
+
+#include "operators/GuardedEval.h"
+#include "operators/r_support.h"
+
+namespace {
+
+SEXP list_from(SEXP params) {
+    if (TYPEOF(params) == VECSXP) return params;
+    GuardedEval evaluator;
+    SEXP call = Rcpp::unwindProtect([&]() -> SEXP {
+        return Rf_lang2(Rf_install("as.list"), GuardedEval::as_argument(params));
+    });
+    Rcpp::Shield<SEXP> held(call);
+    EvalOutcome outcome = evaluator.eval(call);
+    GuardedEval::reissue_warnings(outcome);
+    if (!outcome.completed) throw Rcpp::internal::InterruptedException();
+    if (outcome.failed) throw Rcpp::not_compatible("could not convert using R function : as.list");
+    return outcome.value;
+}
+
+// A length-1 vector of the wanted type, coerced from any atomic scalar type.
+SEXP scalar_of_type(SEXP x, SEXPTYPE type) {
+    if (Rf_xlength(x) != 1) throw Rcpp::not_compatible("expecting a single value");
+    if (TYPEOF(x) == type) return x;
+    switch (TYPEOF(x)) {
+        case LGLSXP:
+        case INTSXP:
+        case REALSXP:
+        case CPLXSXP:
+        case RAWSXP:
+            return coerce_vector(x, type);
+        default:
+            throw Rcpp::not_compatible("not compatible with requested type");
+    }
+}
+
+}  // namespace
+
+OptionList::OptionList(SEXP params) {
+    SEXP list = list_from(params);
+    Rcpp::unwindProtect([&]() -> SEXP {
+        R_PreserveObject(list);
+        return R_NilValue;
+    });
+    list_ = list;
+}
+
+OptionList::~OptionList() { R_ReleaseObject(list_); }
+
+SEXP OptionList::operator[](const char* key) const {
+    SEXP names = Rf_getAttrib(list_, R_NamesSymbol);
+    if (TYPEOF(names) == STRSXP) {
+        R_xlen_t n = std::min(XLENGTH(names), XLENGTH(list_));
+        for (R_xlen_t i = 0; i < n; ++i) {
+            SEXP name = STRING_ELT(names, i);
+            if (name != NA_STRING && std::strcmp(CHAR(name), key) == 0)
+                return VECTOR_ELT(list_, i);
+        }
+    }
+    throw Rcpp::index_out_of_bounds("index out of bounds");
+}
+
+int as_int(SEXP x) { return INTEGER(scalar_of_type(x, INTSXP))[0]; }
+
+double as_double(SEXP x) { return REAL(scalar_of_type(x, REALSXP))[0]; }
+
+bool as_bool(SEXP x) { return LOGICAL(scalar_of_type(x, LGLSXP))[0] != 0; }
+
+std::string as_string(SEXP x) {
+    if (TYPEOF(x) != STRSXP) throw Rcpp::not_compatible("expecting a string");
+    if (XLENGTH(x) != 1) throw Rcpp::not_compatible("expecting a single value");
+    return CHAR(STRING_ELT(x, 0));
+}
+
+namespace frame_detail {
+
+SEXP make_condition(const std::exception& ex) {
+    if (const ConditionError* classed = dynamic_cast<const ConditionError*>(&ex)) {
+        Rcpp::Shelter<SEXP> shelter;
+        SEXP call = shelter(::get_last_call());
+        SEXP classes = shelter(::get_exception_classes(classed->condition_class()));
+        return ::make_condition(classed->what(), call, R_NilValue, classes);
+    }
+    if (const Rcpp::exception* rcpp_ex = dynamic_cast<const Rcpp::exception*>(&ex))
+        return rcpp_exception_to_r_condition(*rcpp_ex);
+    return exception_to_r_condition(ex);
+}
+
+SEXP signal_failure(Failure failure, SEXP payload) {
+    switch (failure) {
+        case Failure::interrupt:
+            Rf_onintr();
+            return R_NilValue;
+        case Failure::longjump:
+            Rcpp::internal::resumeJump(payload);
+            return R_NilValue;
+        case Failure::condition: {
+            SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), payload));
+            Rf_eval(call, R_GlobalEnv);
+            UNPROTECT(2);
+            return R_NilValue;
+        }
+        case Failure::unknown:
+            Rf_error("%s", "c++ exception (unknown reason)");
+        case Failure::none:
+            break;
+    }
+    return R_NilValue;
+}
+
+}  // namespace frame_detail

@@ -1,0 +1,112 @@
+#include "solvers/Eigs.h"
+
+#include <algorithm>
+
+#include "operators/r_support.h"
+#include "solvers/initial_vector_table.h"
+#include "solvers/sizes.h"
+
+namespace {
+
+// ARPACK keeps its state between reverse-communication calls in saved
+// variables, so two runs must never interleave. A run holds this flag from
+// its start vector to its post-processing; a second compute started meanwhile
+// (an operator function calling back into the library) is refused at once.
+bool arpack_run_in_progress = false;
+
+class ArpackRun {
+public:
+    ArpackRun() {
+        if (arpack_run_in_progress)
+            Rcpp::stop(
+                "another eigenvalue or singular value computation is in progress: ARPACK "
+                "allows one at a time, so a matrix function must not call the solvers");
+        arpack_run_in_progress = true;
+    }
+    ~ArpackRun() { arpack_run_in_progress = false; }
+};
+
+int checked_resid_length(int n) {
+    check_nonnegative("n", n);
+    return n;
+}
+
+}  // namespace
+
+Eigs::Eigs(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
+           char bmat_, double tol_, int maxitr_)
+    : bmat(bmat_),
+      n(checked_resid_length(n_)),
+      which(which_),
+      nev(nev_),
+      tol(tol_),
+      ncv(ncv_),
+      maxitr(maxitr_),
+      workmode(workmode_),
+      op(op_),
+      resid(n, 0.0),
+      workd(checked_count("3 * n", 3LL * n), 0.0) {
+    iparam[0] = 1;
+    iparam[2] = maxitr;
+    iparam[3] = 1;
+    iparam[6] = workmode;
+}
+
+void Eigs::apply_op(const double* x, double* y) {
+    if (workmode == 3)
+        op->shift_solve(x, y);
+    else
+        op->prod(x, y);
+}
+
+void Eigs::apply_op_workd() { apply_op(&workd[ipntr[0] - 1], &workd[ipntr[1] - 1]); }
+
+void Eigs::init_resid() {
+    info = 1;
+    std::vector<double> x(n);
+    for (int i = 0; i < n; i += initial_vector_table_size) {
+        const int count = std::min(initial_vector_table_size, n - i);
+        std::copy(initial_vector_table, initial_vector_table + count, x.begin() + i);
+    }
+    apply_op(x.data(), resid.data());
+}
+
+void Eigs::compute(bool rvec_) {
+    ArpackRun run;
+    init_resid();
+    while (ido != 99) {
+        aupd();
+        if (ido == -1 || ido == 1) apply_op_workd();
+    }
+    if (info > 0) warning(1, info);
+    if (info < 0) error(1, info);
+    rvec = rvec_;
+    eupd();
+    if (ierr > 0) warning(2, ierr);
+    if (ierr < 0) error(2, ierr);
+}
+
+SEXP Eigs::build_result(SEXP values, SEXP vectors, SEXP nconv, SEXP niter) {
+    Rcpp::Shield<SEXP> v(values), vec(vectors), nc(nconv), ni(niter);
+    return Rcpp::unwindProtect([&]() -> SEXP {
+        SEXP result = PROTECT(Rf_allocVector(VECSXP, 4));
+        SET_VECTOR_ELT(result, 0, values);
+        SET_VECTOR_ELT(result, 1, vectors);
+        SET_VECTOR_ELT(result, 2, nconv);
+        SET_VECTOR_ELT(result, 3, niter);
+        SEXP names = PROTECT(Rf_allocVector(STRSXP, 4));
+        SET_STRING_ELT(names, 0, Rf_mkChar("values"));
+        SET_STRING_ELT(names, 1, Rf_mkChar("vectors"));
+        SET_STRING_ELT(names, 2, Rf_mkChar("nconv"));
+        SET_STRING_ELT(names, 3, Rf_mkChar("niter"));
+        Rf_setAttrib(result, R_NamesSymbol, names);
+        UNPROTECT(2);
+        return result;
+    });
+}
+
+SEXP int_scalar(int value) {
+    SEXP x = alloc_vector(INTSXP, 1);
+    INTEGER(x)[0] = value;
+    return x;
+}

@@ -1,0 +1,72 @@
+// Base of every ARPACK driver: problem parameters, reverse-communication
+// state, shared work arrays and the iterate loop.
+#ifndef TOLVANE_SOLVERS_EIGS_H
+#define TOLVANE_SOLVERS_EIGS_H
+
+#include <Rcpp.h>
+
+#include <string>
+#include <vector>
+
+#include "operators/MatOp.h"
+
+class Eigs {
+public:
+    Eigs(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode, char bmat,
+         double tol, int maxitr);
+    virtual ~Eigs() {}
+    Eigs(const Eigs&) = delete;
+    Eigs& operator=(const Eigs&) = delete;
+
+    // Runs the whole ARPACK computation: start vector, the update loop
+    // answering every request, the status checks and the post-processing.
+    void compute(bool rvec);
+
+    // The result list, built from what ARPACK left behind.
+    virtual SEXP extract() = 0;
+
+protected:
+    virtual void error(int stage, int info) = 0;
+    virtual void warning(int stage, int info) = 0;
+    virtual void aupd() = 0;
+    virtual void eupd() = 0;
+    // y = OP x: the shift-solve in mode 3, the product otherwise.
+    virtual void apply_op(const double* x, double* y);
+    // Answers one ARPACK request on workd.
+    virtual void apply_op_workd();
+
+    void init_resid();
+
+    // "values", "vectors", "nconv", "niter".
+    SEXP build_result(SEXP values, SEXP vectors, SEXP nconv, SEXP niter);
+
+    char bmat;
+    int n;
+    std::string which;
+    int nev;
+    double tol;
+    int ncv;
+    int maxitr;
+    int workmode;
+    MatOp* op;
+
+    int ido = 0;
+    int info = 0;
+    int ierr = 0;
+    int iparam[11] = {0};
+    int ipntr[14] = {0};
+    std::vector<double> resid;
+    std::vector<double> workd;
+    int lworkl = 0;
+    std::vector<double> workl;
+    bool rvec = false;
+
+    int bmat_code() const { return bmat == 'G' ? 1 : 0; }
+    int nconv() const { return iparam[4]; }
+    int niter() const { return iparam[8]; }
+};
+
+// An R integer vector of length 1.
+SEXP int_scalar(int value);
+
+#endif

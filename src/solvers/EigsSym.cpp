@@ -1,0 +1,95 @@
+#include "solvers/EigsSym.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "operators/r_support.h"
+#include "solvers/arpack.h"
+#include "solvers/arpack_status.h"
+#include "solvers/compare.h"
+#include "solvers/sizes.h"
+
+namespace {
+
+// Sizes are refused before anything is allocated for them.
+int checked_basis_size(int n, int nev, int ncv) {
+    check_nonnegative("k", nev);
+    check_nonnegative("ncv", ncv);
+    checked_count("ncv * (ncv + 8)", static_cast<long long>(ncv) * (ncv + 8LL));
+    return checked_count("n * ncv", static_cast<long long>(n) * ncv);
+}
+
+}  // namespace
+
+EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_,
+                 int workmode_, char bmat_, double tol_, int maxitr_)
+    : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_) {
+    checked_basis_size(n, nev, ncv);
+    V = Rcpp::NumericMatrix(alloc_zero_matrix(n, ncv));
+    ritz_values = Rcpp::NumericVector(alloc_vector(REALSXP, nev));
+    std::fill(ritz_values.begin(), ritz_values.end(), 0.0);
+    lworkl = ncv * (ncv + 8);
+    workl.assign(lworkl, 0.0);
+}
+
+void EigsSym::aupd() {
+    int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
+        ncv_c = ncv, ldv = n, lworkl_c = lworkl;
+    dsaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.begin(),
+             &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+}
+
+void EigsSym::eupd() {
+    std::vector<int> select(ncv);
+    int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
+        which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n,
+        lworkl_c = lworkl;
+    double sigma = op->sigmar, tol_c = tol;
+    dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma,
+             &bmat_c, &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv,
+             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &ierr);
+}
+
+void EigsSym::warning(int stage, int info_) {
+    if (stage == 1) dsaupd_warning(info_);
+}
+
+void EigsSym::error(int stage, int info_) {
+    if (stage == 1) dsaupd_error(info_);
+    dseupd_error(info_);
+}
+
+void EigsSym::cut_ritz_values(int count) {
+    if (count > ritz_values.size()) throw std::range_error("invalid range");
+    Rcpp::NumericVector cut(alloc_vector(REALSXP, count));
+    std::copy(ritz_values.begin(), ritz_values.begin() + count, cut.begin());
+    ritz_values = cut;
+}
+
+SEXP EigsSym::extract() {
+    const int nconv_ = nconv(), niter_ = niter();
+    if (nconv_ < 1) {
+        r_warning("no converged eigenvalues found");
+        Rcpp::Shield<SEXP> nc(int_scalar(nconv_)), ni(int_scalar(niter_));
+        return build_result(R_NilValue, R_NilValue, nc, ni);
+    }
+    if (nconv_ < nev)
+        r_warning("only " + std::to_string(nconv_) + " eigenvalues converged, less than k");
+    cut_ritz_values(nconv_);
+
+    std::vector<ValueIndex> pairs(nconv_);
+    for (int j = 0; j < nconv_; ++j) pairs[j] = ValueIndex(ritz_values[j], j);
+    std::sort(pairs.begin(), pairs.end(), compare_pair_value_greater);
+    for (int i = 0; i < nconv_; ++i) ritz_values[i] = pairs[i].first;
+
+    Rcpp::Shield<SEXP> vectors(rvec ? alloc_zero_matrix(n, nconv_) : R_NilValue);
+    if (rvec) {
+        double* out = REAL(vectors);
+        for (int i = 0; i < nconv_; ++i) {
+            const double* column = V.begin() + static_cast<R_xlen_t>(n) * pairs[i].second;
+            std::copy(column, column + n, out + static_cast<R_xlen_t>(n) * i);
+        }
+    }
+    Rcpp::Shield<SEXP> nc(int_scalar(nconv_)), ni(int_scalar(niter_));
+    return build_result(ritz_values, vectors, nc, ni);
+}

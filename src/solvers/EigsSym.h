@@ -1,0 +1,31 @@
+// Symmetric eigenvalue driver: ARPACK's dsaupd and dseupd.
+#ifndef TOLVANE_SOLVERS_EIGSSYM_H
+#define TOLVANE_SOLVERS_EIGSSYM_H
+
+#include "solvers/Eigs.h"
+
+class EigsSym : public Eigs {
+public:
+    EigsSym(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode,
+            char bmat, double tol, int maxitr);
+
+    // Converged eigenvalues in decreasing order and, when asked for, their
+    // eigenvectors as matrix columns in the same order.
+    SEXP extract() override;
+
+protected:
+    void error(int stage, int info) override;
+    void warning(int stage, int info) override;
+    void aupd() override;
+    void eupd() override;
+
+    // Lanczos basis during the iteration, Ritz vectors after dseupd with
+    // vectors: column j belongs to entry j of ritz_values.
+    Rcpp::NumericMatrix V;
+    Rcpp::NumericVector ritz_values;
+
+    // Replaces ritz_values by its first count entries.
+    void cut_ritz_values(int count);
+};
+
+#endif

@@ -1,0 +1,3 @@
+library(testthat)
+library(Tolvane)
+test_check("Tolvane")

@@ -1,0 +1,73 @@
+# Shared helpers: entry-point calls, complete option lists, exact condition
+# checks and child R processes for calls that could crash.
+library(Tolvane)
+
+call_entry <- function(name, ...) .Call(name, ..., PACKAGE = "Tolvane")
+
+# Complete option lists; arguments override or add keys.
+opts_sym <- function(...) {
+    modifyList(list(ncv = 20L, which = "LM", workmode = 1L, sigma = 0, tol = 1e-10,
+                     maxitr = 1000L, retvec = TRUE), list(...))
+}
+opts_gen <- function(...) {
+    modifyList(list(ncv = 20L, which = "LM", workmode = 1L, sigmar = 0, sigmai = 0,
+                    tol = 1e-10, maxitr = 1000L, retvec = TRUE), list(...))
+}
+opts_fun <- function(...) {
+    modifyList(list(ncv = 20L, which = "LM", workmode = 1L, tol = 1e-10, maxitr = 1000L,
+                    retvec = TRUE), list(...))
+}
+opts_svd <- function(...) modifyList(list(ncv = 20L, tol = 1e-10, maxitr = 1000L), list(...))
+
+# The condition an expression signals (NULL when it signals none).
+condition_of <- function(expr) tryCatch({ expr; NULL }, error = function(e) e)
+
+# The error has exactly this message and this class vector.
+expect_error_exact <- function(expr, message, class = "Rcpp::exception") {
+    e <- condition_of(expr)
+    expect_false(is.null(e), info = paste("no error; expected:", message))
+    if (is.null(e)) return(invisible(NULL))
+    expect_identical(conditionMessage(e), message)
+    expect_identical(class(e), c(class, "C++Error", "error", "condition"))
+    invisible(e)
+}
+
+# The warnings an expression raises, in order, and its value.
+with_warnings <- function(expr) {
+    texts <- character()
+    value <- withCallingHandlers(expr, warning = function(w) {
+        texts <<- c(texts, conditionMessage(w))
+        invokeRestart("muffleWarning")
+    })
+    list(value = value, warnings = texts)
+}
+
+# Runs R code in a fresh R process; returns its exit status and output.
+run_child <- function(code, timeout = 120) {
+    script <- tempfile(fileext = ".R")
+    on.exit(unlink(script))
+    writeLines(c("suppressPackageStartupMessages(library(Tolvane))", code), script)
+    out <- suppressWarnings(system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", script),
+                                    stdout = TRUE, stderr = TRUE, timeout = timeout))
+    status <- attr(out, "status")
+    list(status = if (is.null(status)) 0L else status, output = paste(out, collapse = "\n"))
+}
+
+# The child ended normally (no crash) and printed the expected text.
+expect_child_ok <- function(code, pattern = NULL) {
+    res <- run_child(code)
+    expect_identical(res$status, 0L, info = res$output)
+    if (!is.null(pattern)) expect_match(res$output, pattern, fixed = TRUE, info = res$output)
+    invisible(res)
+}
+
+# Symmetric test matrices with known spectra: Q diag(values) Q'.
+sym_with_values <- function(values, seed = 1) {
+    set.seed(seed)
+    n <- length(values)
+    Q <- qr.Q(qr(matrix(rnorm(n * n), n)))
+    A <- Q %*% (values * t(Q))
+    (A + t(A)) / 2
+}
+
+rel_err <- function(a, b) max(abs(a - b)) / max(abs(b))
