@@ -3,6 +3,7 @@
 suppressPackageStartupMessages(library(testthat))
 args <- commandArgs(trailingOnly = TRUE)
 filter <- if (length(args)) args[[1]] else NULL
+testthat::set_max_fails(Inf)
 
 results <- testthat::test_dir("tests/testthat", filter = filter,
                               reporter = testthat::ProgressReporter$new(show_praise = FALSE),

@@ -6,6 +6,7 @@ set -e
 cd "$(dirname "$0")/.."
 LIB="${TOLVANE_LIB:-$PWD/.Rlib}"
 mkdir -p "$LIB"
+export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
 if ! R CMD INSTALL --preclean --no-multiarch -l "$LIB" . > "$LIB/install.log" 2>&1; then
     cat "$LIB/install.log"
     echo "0 passed, 1 failed"

@@ -56,8 +56,7 @@ SEXP OptionList::operator[](const char* key) const {
         R_xlen_t n = std::min(XLENGTH(names), XLENGTH(list_));
         for (R_xlen_t i = 0; i < n; ++i) {
             SEXP name = STRING_ELT(names, i);
-            if (name != NA_STRING && std::strcmp(CHAR(name), key) == 0)
-                return VECTOR_ELT(list_, i);
+            if (name != NA_STRING && std::strcmp(CHAR(name), key) == 0) return VECTOR_ELT(list_, i);
         }
     }
     throw Rcpp::index_out_of_bounds("index out of bounds");

@@ -10,7 +10,7 @@
 // The option list of one entry call, turned into an R list when it is not one
 // (through R's as.list) and kept from R's garbage collector while it is held.
 class OptionList {
-public:
+  public:
     explicit OptionList(SEXP params);
     ~OptionList();
     OptionList(const OptionList&) = delete;
@@ -19,7 +19,7 @@ public:
     // The element whose name equals key exactly; the first one wins.
     SEXP operator[](const char* key) const;
 
-private:
+  private:
     SEXP list_;
 };
 

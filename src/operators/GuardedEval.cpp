@@ -109,9 +109,8 @@ SEXP GuardedEval::as_argument(SEXP value) {
         case SYMSXP:
         case LANGSXP:
         case PROMSXP:
-            return Rcpp::unwindProtect([&]() -> SEXP {
-                return Rf_lang2(Rf_install("quote"), value);
-            });
+            return Rcpp::unwindProtect(
+                [&]() -> SEXP { return Rf_lang2(Rf_install("quote"), value); });
         default:
             return value;
     }

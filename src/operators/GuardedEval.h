@@ -22,7 +22,7 @@ struct EvalOutcome {
 // records an error's condition message. The R closure doing this is built
 // once per evaluator and reused for every call.
 class GuardedEval {
-public:
+  public:
     GuardedEval();
     ~GuardedEval();
     GuardedEval(const GuardedEval&) = delete;
@@ -40,7 +40,7 @@ public:
     // rather than whatever evaluating it would do.
     static SEXP as_argument(SEXP value);
 
-private:
+  private:
     SEXP env_;     // holds the runner's warning collector
     SEXP runner_;  // function(call) running it with the handlers
     SEXP last_value_ = R_NilValue;

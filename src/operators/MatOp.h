@@ -6,7 +6,7 @@
 // caller. Every implementation sets all six fields in its constructor; they
 // do not change afterwards. Operations report failure only by throwing.
 class MatOp {
-public:
+  public:
     const int nrow;
     const int ncol;
     const double sigmar;

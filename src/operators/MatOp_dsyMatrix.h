@@ -5,7 +5,7 @@
 #include "operators/MatOp_symmatrix.h"
 
 class MatOp_dsyMatrix : public MatOp_symmatrix {
-public:
+  public:
     MatOp_dsyMatrix(SEXP x_slot, int n, char uplo, double sigma, bool can_shift)
         : MatOp_symmatrix(x_slot, n, uplo, sigma, can_shift) {}
     ~MatOp_dsyMatrix() override {}

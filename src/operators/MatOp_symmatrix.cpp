@@ -2,6 +2,8 @@
 
 #include <R_ext/BLAS.h>
 
+#include <algorithm>
+
 #include "operators/dense_checks.h"
 
 namespace {
@@ -38,9 +40,10 @@ void MatOp_symmatrix::factorize() {
 }
 
 void MatOp_symmatrix::prod(const double* x, double* y) {
-    const int n = ncol, inc = 1;
+    // BLAS refuses a leading dimension below 1, even for an empty matrix.
+    const int n = ncol, lda = std::max(1, ncol), inc = 1;
     const double one = 1.0, zero = 0.0;
-    F77_CALL(dsymv)(&uplo, &n, &one, mat_ptr, &n, x, &inc, &zero, y, &inc FCONE);
+    F77_CALL(dsymv)(&uplo, &n, &one, mat_ptr, &lda, x, &inc, &zero, y, &inc FCONE);
 }
 
 void MatOp_symmatrix::trans_prod(const double* x, double* y) { prod(x, y); }

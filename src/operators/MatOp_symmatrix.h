@@ -10,7 +10,7 @@
 // triangle; with can_shift the constructor factors A - sigma I once and every
 // shift_solve reuses the factors. The R object is never written.
 class MatOp_symmatrix : public MatOp {
-public:
+  public:
     // mat: an R double vector of at least n * n values, column-major;
     // uplo: 'L' or 'U', the triangle that holds A.
     MatOp_symmatrix(SEXP mat, int n, char uplo, double sigma, bool can_shift);
@@ -20,13 +20,13 @@ public:
     void trans_prod(const double* x, double* y) override;
     void shift_solve(const double* x, double* y) override;
 
-protected:
+  protected:
     const double* mat_ptr;
     Eigen::Map<const Eigen::MatrixXd> mat;
     const char uplo;
     Eigen::PartialPivLU<Eigen::MatrixXd> solver;
 
-private:
+  private:
     void factorize();
 };
 

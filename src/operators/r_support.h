@@ -16,13 +16,13 @@
 // own classes for these cases decorate the message ("Not an S4 object.",
 // "Evaluation error: ..."), so the library carries the class name itself.
 class ConditionError : public std::exception {
-public:
+  public:
     ConditionError(std::string condition_class, std::string message)
         : condition_class_(std::move(condition_class)), message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& condition_class() const { return condition_class_; }
 
-private:
+  private:
     std::string condition_class_;
     std::string message_;
 };

@@ -15,7 +15,7 @@ namespace {
 bool arpack_run_in_progress = false;
 
 class ArpackRun {
-public:
+  public:
     ArpackRun() {
         if (arpack_run_in_progress)
             Rcpp::stop(

@@ -11,7 +11,7 @@
 #include "operators/MatOp.h"
 
 class Eigs {
-public:
+  public:
     Eigs(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode, char bmat,
          double tol, int maxitr);
     virtual ~Eigs() {}
@@ -25,7 +25,7 @@ public:
     // The result list, built from what ARPACK left behind.
     virtual SEXP extract() = 0;
 
-protected:
+  protected:
     virtual void error(int stage, int info) = 0;
     virtual void warning(int stage, int info) = 0;
     virtual void aupd() = 0;

@@ -21,8 +21,8 @@ int checked_basis_size(int n, int nev, int ncv) {
 
 }  // namespace
 
-EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_,
-                 int workmode_, char bmat_, double tol_, int maxitr_)
+EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
+                 char bmat_, double tol_, int maxitr_)
     : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_) {
     checked_basis_size(n, nev, ncv);
     V = Rcpp::NumericMatrix(alloc_zero_matrix(n, ncv));
@@ -35,19 +35,18 @@ EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& whic
 void EigsSym::aupd() {
     int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
         ncv_c = ncv, ldv = n, lworkl_c = lworkl;
-    dsaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.begin(),
-             &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+    dsaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.begin(), &ldv,
+             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
 }
 
 void EigsSym::eupd() {
     std::vector<int> select(ncv);
     int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
-        which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n,
-        lworkl_c = lworkl;
+        which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n, lworkl_c = lworkl;
     double sigma = op->sigmar, tol_c = tol;
-    dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma,
-             &bmat_c, &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv,
-             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &ierr);
+    dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma, &bmat_c,
+             &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv, iparam, ipntr,
+             workd.data(), workl.data(), &lworkl_c, &ierr);
 }
 
 void EigsSym::warning(int stage, int info_) {

@@ -5,15 +5,15 @@
 #include "solvers/Eigs.h"
 
 class EigsSym : public Eigs {
-public:
-    EigsSym(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode,
-            char bmat, double tol, int maxitr);
+  public:
+    EigsSym(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode, char bmat,
+            double tol, int maxitr);
 
     // Converged eigenvalues in decreasing order and, when asked for, their
     // eigenvectors as matrix columns in the same order.
     SEXP extract() override;
 
-protected:
+  protected:
     void error(int stage, int info) override;
     void warning(int stage, int info) override;
     void aupd() override;

@@ -15,16 +15,16 @@ char bmat_code_to_char(int code);
 char howmny_code_to_char(int code);
 
 void dsaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, double* resid,
-              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
-              double* workl, int* lworkl, int* info);
+              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info);
 
 void dnaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, double* resid,
-              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
-              double* workl, int* lworkl, int* info);
+              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info);
 
-void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ldz,
-              double* sigma, int* bmat, int* n, int* which, int* nev, double* tol,
-              double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr,
-              double* workd, double* workl, int* lworkl, int* info);
+void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ldz, double* sigma,
+              int* bmat, int* n, int* which, int* nev, double* tol, double* resid, int* ncv,
+              double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info);
 
 #endif

@@ -1,6 +1,7 @@
 # Shared helpers: entry-point calls, complete option lists, exact condition
 # checks and child R processes for calls that could crash.
 library(Tolvane)
+suppressPackageStartupMessages(library(Matrix))
 
 call_entry <- function(name, ...) .Call(name, ..., PACKAGE = "Tolvane")
 

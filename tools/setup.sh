@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs what is missing (Debian packages), builds the package into the
+# private library .Rlib/ and runs a short demonstration.
+set -e
+cd "$(dirname "$0")/.."
+
+PACKAGES="r-base-dev r-cran-rcpp r-cran-rcppeigen r-cran-matrix r-cran-testthat libarpack2-dev"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+        missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    echo "installing:$missing"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+LIB="${TOLVANE_LIB:-$PWD/.Rlib}"
+mkdir -p "$LIB"
+echo "building Tolvane into $LIB"
+export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
+if ! R CMD INSTALL --preclean --no-multiarch -l "$LIB" . > "$LIB/install.log" 2>&1; then
+    cat "$LIB/install.log"
+    exit 1
+fi
+[ "$1" = "--no-demo" ] && exit 0
+R_LIBS="$LIB${R_LIBS:+:$R_LIBS}" Rscript tools/demo.R
