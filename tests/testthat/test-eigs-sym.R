@@ -222,3 +222,13 @@ test_that("failing calls release the operator, the driver and the option list", 
         'stopifnot(r1 - r0 < 20000, c1 - c0 < 1000)'))
     expect_identical(res$status, 0L, info = res$output)
 })
+
+test_that("a warning turned into an error unwinds cleanly and the next solve runs", {
+    old <- options(warn = 2)
+    e <- condition_of(call_entry("eigs_sym", A, n, 3L, opts_sym(ncv = 5L, maxitr = 1L), TRUE, 1L))
+    options(old)
+    expect_match(conditionMessage(e), "ARPACK/dsaupd: maximum number of iterations taken",
+                 fixed = TRUE)
+    r <- call_entry("eigs_sym", A, n, 3L, opts_sym(retvec = FALSE), TRUE, 1L)
+    expect_lt(rel_err(r$values, wanted("LM", 3)), 1e-8)
+})
