@@ -19,12 +19,7 @@ if [ -n "$missing" ]; then
 fi
 
 LIB="${TOLVANE_LIB:-$PWD/.Rlib}"
-mkdir -p "$LIB"
 echo "building Tolvane into $LIB"
-export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
-if ! R CMD INSTALL --preclean --no-multiarch -l "$LIB" . > "$LIB/install.log" 2>&1; then
-    cat "$LIB/install.log"
-    exit 1
-fi
+sh tools/install.sh "$LIB"
 [ "$1" = "--no-demo" ] && exit 0
 R_LIBS="$LIB${R_LIBS:+:$R_LIBS}" Rscript tools/demo.R

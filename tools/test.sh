@@ -5,11 +5,9 @@
 set -e
 cd "$(dirname "$0")/.."
 LIB="${TOLVANE_LIB:-$PWD/.Rlib}"
-mkdir -p "$LIB"
-export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
-if ! R CMD INSTALL --preclean --no-multiarch -l "$LIB" . > "$LIB/install.log" 2>&1; then
-    cat "$LIB/install.log"
+if ! sh tools/install.sh "$LIB"; then
     echo "0 passed, 1 failed"
     exit 1
 fi
+[ "$1" = "--install-only" ] && exit 0
 R_LIBS="$LIB${R_LIBS:+:$R_LIBS}" Rscript tools/run_tests.R "$@"
