@@ -12,7 +12,7 @@ trap 'rm -rf "$BUILD"' EXIT
 mkdir "$BUILD/Tolvane"
 cp -R DESCRIPTION NAMESPACE configure cleanup src tests "$BUILD/Tolvane/"
 export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
-if ! R CMD INSTALL --no-multiarch -l "$LIB" "$BUILD/Tolvane" > "$LIB/install.log" 2>&1; then
+if ! R CMD INSTALL --no-multiarch ${TOLVANE_INSTALL_FLAGS} -l "$LIB" "$BUILD/Tolvane" > "$LIB/install.log" 2>&1; then
     cat "$LIB/install.log"
     exit 1
 fi

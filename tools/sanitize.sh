@@ -12,7 +12,7 @@ cat > "$MAKEVARS" <<'MK'
 CXXFLAGS = -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
 LDFLAGS += -fsanitize=address,undefined
 MK
-R_MAKEVARS_USER="$MAKEVARS" sh tools/install.sh "$LIB"
+R_MAKEVARS_USER="$MAKEVARS" TOLVANE_INSTALL_FLAGS=--no-test-load sh tools/install.sh "$LIB"
 ASAN_LIB=$(gcc -print-file-name=libasan.so)
 UBSAN_LIB=$(gcc -print-file-name=libubsan.so)
 LD_PRELOAD="$ASAN_LIB $UBSAN_LIB" \

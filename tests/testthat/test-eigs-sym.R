@@ -215,6 +215,7 @@ test_that("bad dense input is refused before anything is read", {
 })
 
 test_that("failing calls release the operator, the driver and the option list", {
+    skip_if(nzchar(Sys.getenv("ASAN_OPTIONS")), "AddressSanitizer keeps freed memory in quarantine")
     res <- run_child(c(
         'rss <- function() as.numeric(sub("kB", "", grep("^VmRSS", readLines("/proc/self/status"), value = TRUE)[1] |> sub(pattern = "VmRSS:", replacement = "")))',
         'set.seed(1); A <- crossprod(matrix(rnorm(300 * 300), 300))',
