@@ -1,0 +1,130 @@
+# Benchmark cases. Each case builds its problem, checks Tolvane against the
+# peer (or against residuals when there is none) and returns closures for
+# timing: `tolvane`, `peer` (or NULL) and `product`, one application of the
+# operator that ARPACK iterates with (what one count of "niter" costs).
+suppressPackageStartupMessages({
+    library(Tolvane)
+    library(Matrix)
+})
+
+sym_opts <- function(...) modifyList(list(ncv = 30L, which = "LM", workmode = 1L, sigma = 0,
+                                          tol = 1e-10, maxitr = 3000L, retvec = TRUE), list(...))
+gen_opts <- function(...) modifyList(list(ncv = 30L, which = "LM", workmode = 1L, sigmar = 0,
+                                          sigmai = 0, tol = 1e-10, maxitr = 3000L,
+                                          retvec = TRUE), list(...))
+svd_opts <- function(...) modifyList(list(ncv = 30L, tol = 1e-10, maxitr = 3000L), list(...))
+
+check <- function(ok, what) if (!isTRUE(ok)) stop("correctness check failed: ", what)
+rel <- function(a, b) max(abs(a - b)) / max(abs(b))
+
+# A sparse symmetric dgCMatrix of order n with about nnz stored entries.
+sparse_sym <- function(n, nnz, seed = 1) {
+    set.seed(seed)
+    m <- nnz %/% 2
+    i <- sample.int(n, m, replace = TRUE)
+    j <- sample.int(n, m, replace = TRUE)
+    A <- sparseMatrix(i = c(i, j, seq_len(n)), j = c(j, i, seq_len(n)),
+                      x = c(rnorm(m), rnorm(m), seq_len(n) / n), dims = c(n, n))
+    A <- (A + t(A)) / 2
+    as(as(A, "generalMatrix"), "CsparseMatrix")
+}
+
+residual_ok <- function(A, values, vectors, tol) {
+    R <- as.matrix(A %*% vectors) - vectors %*% diag(values, length(values))
+    max(abs(R)) <= tol * max(abs(values))
+}
+
+cases <- list()
+
+cases$dense_sym <- function() {
+    n <- 3000L; k <- 10L
+    set.seed(1)
+    A <- crossprod(matrix(rnorm(n * n), n)) / n
+    opts <- sym_opts(which = "LA")
+    run <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 1L, PACKAGE = "Tolvane")
+    full <- eigen(A, symmetric = TRUE, only.values = TRUE)$values
+    r <- run()
+    check(rel(r$values, full[1:k]) < 1e-8, "dense_sym values vs eigen()")
+    x <- rnorm(n)
+    list(label = "dense symmetric, eigs_sym LA vs eigen(symmetric = TRUE)",
+         size = sprintf("%d x %d", n, n), k = k, niter = r$niter,
+         tolvane = run, peer = function() eigen(A, symmetric = TRUE),
+         product = function() A %*% x)
+}
+
+cases$dense_gen <- function() {
+    n <- 1500L; k <- 6L
+    set.seed(2)
+    A <- matrix(rnorm(n * n), n) / sqrt(n)
+    opts <- gen_opts()
+    run <- function() .Call("eigs_gen", A, n, k, opts, 0L, PACKAGE = "Tolvane")
+    full <- eigen(A, only.values = TRUE)$values
+    r <- run()
+    check(rel(Mod(r$values), Mod(full[1:k])) < 1e-8, "dense_gen moduli vs eigen()")
+    x <- rnorm(n)
+    list(label = "dense general, eigs_gen LM vs eigen()", size = sprintf("%d x %d", n, n),
+         k = k, niter = r$niter, tolvane = run, peer = function() eigen(A),
+         product = function() A %*% x)
+}
+
+cases$sparse_sym_lm <- function() {
+    n <- 100000L; k <- 10L
+    A <- sparse_sym(n, 2e6)
+    opts <- sym_opts()
+    run <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 4L, PACKAGE = "Tolvane")
+    r <- run()
+    check(residual_ok(A, r$values, r$vectors, 1e-8), "sparse_sym_lm residuals")
+    x <- rnorm(n)
+    list(label = "sparse symmetric dgCMatrix, eigs_sym LM (peer: none, see the limit)",
+         size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
+         tolvane = run, peer = NULL, product = function() A %*% x)
+}
+
+cases$sparse_sym_shift <- function() {
+    n <- 100000L; k <- 10L
+    A <- sparse_sym(n, 2e6)
+    sigma <- 0.5
+    opts <- sym_opts(workmode = 3L, sigma = sigma)
+    run <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 4L, PACKAGE = "Tolvane")
+    r <- run()
+    check(residual_ok(A, r$values, r$vectors, 1e-8), "sparse_sym_shift residuals")
+    # One application of OP is a solve with the factors of A - sigma I.
+    lu <- Matrix::lu(A - sigma * Diagonal(n))
+    x <- rnorm(n)
+    list(label = "sparse symmetric dgCMatrix, eigs_sym shift-and-invert at 0.5 (peer: none)",
+         size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
+         tolvane = run, peer = NULL, product = function() solve(lu, x))
+}
+
+cases$sparse_svd <- function() {
+    m <- 100000L; n <- 5000L; k <- 10L
+    set.seed(4)
+    A <- rsparsematrix(m, n, nnz = 1e6)
+    opts <- svd_opts()
+    run <- function() .Call("svds_gen", A, m, n, k, k, k, opts, 4L, PACKAGE = "Tolvane")
+    r <- run()
+    peer <- function() irlba::irlba(A, nv = k, tol = 1e-10, maxit = 3000)
+    p <- peer()
+    check(rel(r$d, p$d) < 1e-8, "sparse_svd d vs irlba")
+    x <- rnorm(n); y <- rnorm(m)
+    list(label = "sparse dgCMatrix, svds_gen vs irlba::irlba (tol 1e-10)",
+         size = sprintf("%d x %d, %d nnz", m, n, length(A@x)), k = k, niter = r$niter,
+         tolvane = run, peer = peer,
+         product = function() crossprod(A, A %*% x))
+}
+
+cases$function_op <- function() {
+    n <- 100000L; k <- 10L
+    A <- sparse_sym(n, 2e6)
+    # eigs_sym calls FUN(x, NULL), so the closure holds the matrix.
+    FUN <- function(x, args) as.vector(A %*% x)
+    opts <- sym_opts()
+    run <- function() .Call("eigs_sym", FUN, n, k, opts, TRUE, 6L, PACKAGE = "Tolvane")
+    peer <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 4L, PACKAGE = "Tolvane")
+    r <- run(); p <- peer()
+    check(rel(r$values, p$values) < 1e-8, "function operator vs the sparse operator")
+    x <- rnorm(n)
+    list(label = "R function operator (eigs_sym code 6) vs the dgCMatrix operator it wraps",
+         size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
+         tolvane = run, peer = peer, product = function() FUN(x, NULL))
+}
