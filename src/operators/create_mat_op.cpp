@@ -1,6 +1,7 @@
 #include "operators/create_mat_op.h"
 
 #include "operators/MatOp_dsyMatrix.h"
+#include "operators/MatOp_sparseMatrix.h"
 #include "operators/MatOp_symmatrix.h"
 #include "operators/r_support.h"
 
@@ -38,6 +39,10 @@ MatOp* create_mat_op(SEXP A, int mattype, int nrow, int ncol, double sigmar, dou
             SEXP x = slot(A, "x");
             return new MatOp_dsyMatrix(x, ncol, dsy_triangle(A, uplo), sigmar, can_shift);
         }
+        case 4:
+            return new MatOp_sparseMatrix<0>(A, nrow, ncol, sigmar, sigmai, can_shift);
+        case 5:
+            return new MatOp_sparseMatrix<1>(A, nrow, ncol, sigmar, sigmai, can_shift);
         default:
             Rcpp::stop("unsupported matrix type");
     }
