@@ -59,13 +59,13 @@ expect_svds <- function(res, A, k, nu, nv, label) {
 
 counts <- c(3L, 10L, 0L, -1L)
 
-test_that("svds_sym agrees with svd() on every symmetric operator", {
-    for (code in c(1L, 3L, 4L, 6L)) {
+for (code in c(1L, 3L, 4L, 6L)) {
+    test_that(sprintf("svds_sym agrees with svd() on matrix type %d", code), {
         skip_unless_mattype(code)
         res <- svds_sym_of(sym_A, 4, 4, 4, code)
         expect_svds(res, sym_A, 4, 4, 4, paste("code", code))
-    }
-})
+    })
+}
 
 test_that("svds_sym returns the vectors asked for, for every count", {
     for (nu in counts) for (nv in counts) {
@@ -108,8 +108,8 @@ test_that("svds_sym moves the sign of negative eigenvalues to v so that A v = d 
 
 shapes <- list(tall = c(40L, 25L), wide = c(25L, 40L), square = c(30L, 30L))
 
-test_that("svds_gen agrees with svd() on every general operator and shape", {
-    for (code in c(0L, 2L, 4L, 5L)) {
+for (code in c(0L, 2L, 4L, 5L)) {
+    test_that(sprintf("svds_gen agrees with svd() on matrix type %d in every shape", code), {
         skip_unless_mattype(code)
         for (shape in names(shapes)) {
             dims <- shapes[[shape]]
@@ -117,8 +117,8 @@ test_that("svds_gen agrees with svd() on every general operator and shape", {
             res <- svds_gen_of(A, 4, 4, 4, code, ncv = 12L)
             expect_svds(res, A, 4, 4, 4, paste("code", code, shape))
         }
-    }
-})
+    })
+}
 
 test_that("svds_gen runs the square case through the symmetric operators", {
     for (code in c(1L, 3L)) {
@@ -231,16 +231,21 @@ expect_rank_deficient <- function(res, A, rank, other, label) {
 }
 
 test_that("a rank-deficient matrix gives NaN or zero values and IEEE quotients", {
+    # Seven of the ten values come from the null space of the Gram operator,
+    # where the computed eigenvalues round to either side of zero: without
+    # clamping, some of them give NaN.
     A <- sym_with_values(c(5, -4, 3, rep(0, 27)), seed = 2)
-    res <- svds_gen_of(A, 5, 5, 5, 1L, ncv = 20L)
+    res <- svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L)
     expect_rank_deficient(res, A, 3, "v", "square")
+    expect_true(any(is.nan(res$d)))
 
     skip_unless_mattype(0L)
     for (dims in list(c(30L, 20L), c(20L, 30L))) {
         B <- gen_with_values(dims[1], dims[2], c(5, 4, 3))
-        res <- svds_gen_of(B, 5, 5, 5, 0L, ncv = 15L)
+        res <- svds_gen_of(B, 10, 10, 10, 0L, ncv = 18L)
         label <- paste(dims, collapse = "x")
         expect_rank_deficient(res, B, 3, if (dims[1] > dims[2]) "u" else "v", label)
+        expect_true(any(is.nan(res$d)), info = label)
     }
 })
 
