@@ -72,3 +72,34 @@ sym_with_values <- function(values, seed = 1) {
 }
 
 rel_err <- function(a, b) max(abs(a - b)) / max(abs(b))
+
+# The R object that operator-type code `code` reads, made from the base matrix
+# A (codes 2 to 5 need the Matrix package): 0 and 1 the matrix itself, 2 a
+# dgeMatrix, 3 a dsyMatrix holding A's lower triangle, 4 a dgCMatrix, 5 a
+# dgRMatrix, 6 a function x -> A x.
+as_mattype <- function(A, code) {
+    switch(as.character(code),
+           "0" = , "1" = A,
+           "2" = methods::new("dgeMatrix", x = as.vector(A), Dim = dim(A)),
+           "3" = methods::new("dsyMatrix", x = as.vector(A), Dim = dim(A), uplo = "L"),
+           "4" = methods::as(methods::as(A, "CsparseMatrix"), "generalMatrix"),
+           "5" = methods::as(methods::as(methods::as(A, "CsparseMatrix"), "generalMatrix"),
+                             "RsparseMatrix"),
+           "6" = function(x, args) as.vector(A %*% x),
+           stop("no such matrix type code"))
+}
+
+# Whether the library has an operator for this type code yet: a probe on a
+# small valid object fails with "unsupported matrix type" when it has none.
+mattype_available <- function(code) {
+    if (code %in% 2:5 && !requireNamespace("Matrix", quietly = TRUE)) return(FALSE)
+    probe <- as_mattype(diag(2), code)
+    e <- condition_of(call_entry("eigs_sym", probe, 2L, 1L, opts_sym(ncv = 2L), TRUE,
+                                 as.integer(code)))
+    is.null(e) || !identical(conditionMessage(e), "unsupported matrix type")
+}
+
+# Skips the calling test while the library has no operator for this type code.
+skip_unless_mattype <- function(code) {
+    if (!mattype_available(code)) skip(sprintf("no operator for matrix type %d yet", code))
+}

@@ -1,0 +1,43 @@
+// Singular values of a general m x n operator with m > n, through the
+// eigenvalues of A'A.
+#ifndef TOLVANE_SOLVERS_SVDSGENTALL_H
+#define TOLVANE_SOLVERS_SVDSGENTALL_H
+
+#include <vector>
+
+#include "solvers/SVDsSym.h"
+
+// ARPACK runs on A'A of order ncol, applied as A'(A x) through the scratch
+// array work, so the Gram matrix is never formed and nothing is allocated per
+// request. Its eigenvectors are the right singular vectors; the left ones are
+// A v / d. The singular values are the square roots of its eigenvalues, not
+// clamped: a slightly negative eigenvalue of a rank-deficient A gives NaN.
+class SVDsGenTall : public SVDsSym {
+  public:
+    SVDsGenTall(int nrow, int ncol, int k, int nu, int nv, int ncv, MatOp* op, double tol,
+                int maxitr);
+
+    SEXP extract() override;
+
+  protected:
+    // The operator's own dimensions.
+    int nrow;
+    int ncol;
+    // The intermediate vector of the two-step product: max(nrow, ncol) values.
+    std::vector<double> work;
+
+    void apply_op(const double* x, double* y) override;
+
+    // The product that carries an eigenvector of the Gram operator to the
+    // other side: y = A x here.
+    virtual void other_prod(const double* x, double* y);
+
+    // Sorts the eigenvalues greatest first and makes d their square roots.
+    void take_singular_values();
+
+    // NULL when count < 1, else the max(nrow, ncol) x min(nconv, count) matrix
+    // whose column i is other_prod(eigenvector of position i) / d[i].
+    SEXP other_vectors(int count);
+};
+
+#endif
