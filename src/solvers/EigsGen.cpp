@@ -35,14 +35,8 @@ EigsGen::EigsGen(int n_, int nev_, int ncv_, MatOp* op_, const std::string& whic
 void EigsGen::aupd() {
     int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
         ncv_c = ncv, ldv = n, lworkl_c = lworkl;
-    // Non-finite operator results can make a LAPACK routine inside dnaupd
-    // report an argument error, which R turns into an R error; it must travel
-    // as an exception so that the run is unwound and released.
-    Rcpp::unwindProtect([&]() -> SEXP {
-        dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(),
-                 &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
-        return R_NilValue;
-    });
+    dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(), &ldv,
+             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
 }
 
 void EigsGen::warning(int stage, int info_) {

@@ -14,7 +14,12 @@ void EigsGen::recompute_h() {
         apply_op(V.data() + static_cast<size_t>(n) * j, AV.data() + static_cast<size_t>(n) * j);
     Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
     Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
-    H = basis.topRows(ncv).householderQr().solve(AV.topRows(ncv));
+    // Least squares over all n rows: with the orthonormal basis this is the
+    // projection V' OP V, whose eigenvalues are the Ritz values. The first
+    // ncv rows alone would add V_top^-1 f_top e' for the residual f of the
+    // factorisation, which moves even converged eigenvalues arbitrarily far
+    // when V_top is ill-conditioned (any diagonal matrix, for one).
+    H = basis.householderQr().solve(AV);
 }
 
 SEXP EigsGen::extract_vectors(const ComplexList& ritz) {

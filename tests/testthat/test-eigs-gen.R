@@ -127,6 +127,25 @@ test_that("regular mode finds the wanted eigenvalues for every which, codes 0 an
     }
 })
 
+test_that("vectors come back for a diagonal matrix, whatever ncv", {
+    # The top ncv rows of the Arnoldi basis of a diagonal matrix carry only
+    # the leading diagonal entries; the projected matrix must use every row.
+    d <- c(1, 2, 4, 7, 11, 16, 22, 29, 37, 46)
+    D <- diag(d)
+    for (ncv in 4:10) {
+        res <- call_entry("eigs_gen", D, 10L, 2L, opts_gen(ncv = ncv), 0L)
+        expect_equal(res$values, c(46, 37), tolerance = 1e-10)
+        expect_eigenpairs(D, res$values, res$vectors)
+    }
+    # A mixed spectrum seen through a permutation keeps its eigenpairs too.
+    n <- nrow(A_mixed)
+    p <- c(seq(2, n, by = 2), seq(1, n, by = 2))
+    B <- A_mixed[p, p]
+    res <- call_entry("eigs_gen", B, nrow(B), 5L, opts_gen(which = "LR"), 0L)
+    expect_equal(res$values, c(45 + 10i, 45 - 10i, 40, 39, 38), tolerance = 1e-8)
+    expect_eigenpairs(B, res$values, res$vectors)
+})
+
 test_that("values mixing reals and pairs are ordered wholly by modulus", {
     res <- call_entry("eigs_gen", A_mixed, nrow(A_mixed), 5L, opts_gen(), 0L)
     expect_equal(res$values, c(45 + 10i, 45 - 10i, -42, 40, 39), tolerance = 1e-8)
@@ -187,6 +206,24 @@ test_that("the shift is real below |sigmai| = 1e-16 and complex from it, NaN inc
     e <- condition_of(run(NaN))
     expect_s3_class(e, "error")
     expect_equal(run(0), c(4, 2), tolerance = 1e-10)
+})
+
+test_that("an R error raised inside ARPACK leaves the library usable", {
+    # A shift on an eigenvalue makes every solve non-finite; LAPACK inside
+    # ARPACK then refuses its arguments with an R error.
+    D <- diag(as.numeric(1:10))
+    for (i in 1:2) {
+        e <- condition_of(call_entry("eigs_sym", D, 10L, 3L,
+                                     opts_sym(ncv = 8L, workmode = 3L, sigma = 3), TRUE, 1L))
+        expect_s3_class(e, "error")
+        e <- condition_of(call_entry("eigs_gen", D, 10L, 3L,
+                                     opts_gen(ncv = 8L, workmode = 3L, sigmar = 3), 0L))
+        expect_s3_class(e, "error")
+    }
+    expect_equal(call_entry("eigs_sym", D, 10L, 2L, opts_sym(ncv = 8L), TRUE, 1L)$values,
+                 c(10, 9), tolerance = 1e-10)
+    expect_equal(call_entry("eigs_gen", D, 10L, 2L, opts_gen(ncv = 8L), 0L)$values,
+                 c(10, 9), tolerance = 1e-10)
 })
 
 test_that("regular mode ignores the shift options", {
