@@ -2,7 +2,8 @@
 // recomputed from OP V, its real Schur form gives the eigenvalues that agree
 // with dnaupd's converged Ritz values, and the eigenvectors of the leading
 // block of the Schur form are carried back through U and V.
-#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "operators/r_support.h"
 #include "solvers/EigsGen.h"
@@ -24,11 +25,12 @@ void EigsGen::recompute_h() {
 
 SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     recompute_h();
-    const Eigen::MatrixXd H = Eigen::Map<const Eigen::MatrixXd>(workl.data(), ncv, ncv);
+    const Eigen::Map<const Eigen::MatrixXd> H(workl.data(), ncv, ncv);
     Eigen::RealSchur<Eigen::MatrixXd> schur(H, true);
     if (schur.info() != Eigen::Success)
         Rcpp::stop("the Schur decomposition of the projected matrix did not converge");
-    const Eigen::MatrixXd T = schur.matrixT(), U = schur.matrixU();
+    const Eigen::MatrixXd& T = schur.matrixT();
+    const Eigen::MatrixXd& U = schur.matrixU();
 
     ComplexList S;
     schur_eigenvalues(T, S);
