@@ -1,6 +1,7 @@
 #include "operators/create_mat_op.h"
 
 #include "operators/MatOp_dsyMatrix.h"
+#include "operators/MatOp_function.h"
 #include "operators/MatOp_symmatrix.h"
 #include "operators/r_support.h"
 
@@ -37,6 +38,14 @@ MatOp* create_mat_op(SEXP A, int mattype, int nrow, int ncol, double sigmar, dou
         case 3: {
             SEXP x = slot(A, "x");
             return new MatOp_dsyMatrix(x, ncol, dsy_triangle(A, uplo), sigmar, can_shift);
+        }
+        case 6: {
+            const int type = TYPEOF(A);
+            if (type != CLOSXP && type != SPECIALSXP && type != BUILTINSXP)
+                throw Rcpp::not_compatible("cannot convert to function");
+            Rcpp::Function fun(A);
+            Rcpp::RObject extra(args);
+            return new MatOp_function(fun, ncol, extra);
         }
         default:
             Rcpp::stop("unsupported matrix type");
