@@ -1,7 +1,9 @@
 #include "operators/create_mat_op.h"
 
+#include "operators/MatOp_dgeMatrix.h"
 #include "operators/MatOp_dsyMatrix.h"
 #include "operators/MatOp_function.h"
+#include "operators/MatOp_matrix.h"
 #include "operators/MatOp_symmatrix.h"
 #include "operators/r_support.h"
 
@@ -33,8 +35,12 @@ MatOp* create_mat_op(SEXP A, int mattype, int nrow, int ncol, double sigmar, dou
     (void)sigmai;
     (void)args;
     switch (static_cast<unsigned>(mattype)) {
+        case 0:
+            return new MatOp_matrix(A, nrow, ncol, sigmar, sigmai, can_shift);
         case 1:
             return new MatOp_symmatrix(A, ncol, uplo, sigmar, can_shift);
+        case 2:
+            return new MatOp_dgeMatrix(slot(A, "x"), nrow, ncol, sigmar, sigmai, can_shift);
         case 3: {
             SEXP x = slot(A, "x");
             return new MatOp_dsyMatrix(x, ncol, dsy_triangle(A, uplo), sigmar, can_shift);

@@ -13,3 +13,10 @@ void check_dense_data(SEXP x, int nrow, int ncol) {
             Rcpp::stop("matrix is %d x %d, expected %d x %d", dim[0], dim[1], nrow, ncol);
     }
 }
+
+void check_dense_shape(SEXP x, int nrow, int ncol) {
+    check_dense_data(x, nrow, ncol);
+    if (!Rf_isMatrix(x) && (ncol != 1 || XLENGTH(x) != nrow))
+        Rcpp::stop("matrix is %lld x 1, expected %d x %d", static_cast<long long>(XLENGTH(x)), nrow,
+                   ncol);
+}

@@ -10,4 +10,8 @@
 // nrow x ncol.
 void check_dense_data(SEXP x, int nrow, int ncol);
 
+// The same checks for an object that is viewed with its own shape: its "dim"
+// or, without one, its length as a single column must be nrow x ncol.
+void check_dense_shape(SEXP x, int nrow, int ncol);
+
 #endif

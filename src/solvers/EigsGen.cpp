@@ -1,0 +1,79 @@
+#include "solvers/EigsGen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "operators/r_support.h"
+#include "solvers/arpack.h"
+#include "solvers/arpack_status.h"
+#include "solvers/sizes.h"
+
+namespace {
+
+// Sizes are refused before anything is allocated for them. The work array's
+// length is formed in two steps because 3 ncv^2 overflows 64 bits for the
+// largest ncv.
+int checked_basis_size(int n, int ncv) {
+    check_nonnegative("ncv", ncv);
+    const long long third = static_cast<long long>(ncv) * (ncv + 2LL);
+    checked_count("ncv * (ncv + 2)", third);
+    checked_count("3 * ncv^2 + 6 * ncv", 3 * third);
+    return checked_count("n * ncv", static_cast<long long>(n) * ncv);
+}
+
+}  // namespace
+
+EigsGen::EigsGen(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
+                 char bmat_, double tol_, int maxitr_)
+    : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_),
+      V(checked_basis_size(n, ncv)) {
+    lworkl = 3 * ncv * ncv + 6 * ncv;
+    workl.assign(lworkl, 0.0);
+}
+
+void EigsGen::aupd() {
+    int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
+        ncv_c = ncv, ldv = n, lworkl_c = lworkl;
+    dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(), &ldv,
+             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+}
+
+void EigsGen::warning(int stage, int info_) {
+    if (stage == 1) dnaupd_warning(info_);
+}
+
+void EigsGen::error(int stage, int info_) {
+    if (stage == 1) dnaupd_error(info_);
+}
+
+void EigsGen::back_transform(ComplexList& values) const {
+    // A NaN sigmai is not below the threshold: the shift counts as complex.
+    if (workmode != 3 || !(std::abs(op->sigmai) < 1e-16)) return;
+    for (Complex& z : values) z = 1.0 / z + op->sigmar;
+}
+
+SEXP EigsGen::extract() {
+    const int nconv_ = nconv();
+    // dnaupd keeps the Ritz values after H in workl: ncv real parts, then
+    // ncv imaginary parts; the first nconv of them converged.
+    if (nconv_ < 0 || nconv_ > ncv) throw std::range_error("invalid range");
+    const double* real_parts = workl.data() + static_cast<size_t>(ncv) * ncv;
+    const double* imag_parts = real_parts + ncv;
+    ComplexList ritz(nconv_);
+    for (int i = 0; i < nconv_; ++i) ritz[i] = Complex(real_parts[i], imag_parts[i]);
+    return rvec ? extract_vectors(ritz) : extract_values(ritz);
+}
+
+SEXP EigsGen::extract_values(ComplexList& ritz) {
+    const int nconv_ = static_cast<int>(ritz.size());
+    if (nconv_ < nev)
+        r_warning("only " + std::to_string(nconv_) + " eigenvalues converged, less than k");
+    back_transform(ritz);
+    sort_eigenvalues(ritz);
+    const int count = std::min(nconv_, nev);
+    ritz.resize(count);
+    Rcpp::Shield<SEXP> values(wrap_complex_vector(ritz));
+    Rcpp::Shield<SEXP> nc(int_scalar(count)), ni(int_scalar(niter()));
+    return build_result(values, R_NilValue, nc, ni);
+}

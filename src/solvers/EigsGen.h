@@ -1,0 +1,45 @@
+// General eigenvalue driver: ARPACK's dnaupd. The eigenvalues, and on request
+// the Ritz vectors, are recovered from the Arnoldi factorisation that dnaupd
+// leaves behind, without a post-processing call.
+#ifndef TOLVANE_SOLVERS_EIGSGEN_H
+#define TOLVANE_SOLVERS_EIGSGEN_H
+
+#include <vector>
+
+#include "solvers/Eigs.h"
+#include "solvers/complex_results.h"
+
+class EigsGen : public Eigs {
+  public:
+    EigsGen(int n, int nev, int ncv, MatOp* op, const std::string& which, int workmode, char bmat,
+            double tol, int maxitr);
+    ~EigsGen() override {}
+
+    // At most nev converged eigenvalues, greater first (by real part when all
+    // are real, else by modulus), real or complex, and when asked for their
+    // eigenvectors as matrix columns in the same order. Runs once per driver:
+    // the path with vectors overwrites the Hessenberg matrix in workl.
+    SEXP extract() override;
+
+  protected:
+    void error(int stage, int info) override;
+    void warning(int stage, int info) override;
+    void aupd() override;
+    void eupd() override {}
+
+    // In shift-and-invert mode with a real shift, turns Ritz values nu of OP
+    // into eigenvalues 1 / nu + sigmar of A; otherwise leaves them alone.
+    void back_transform(ComplexList& values) const;
+
+    // Arnoldi basis: n rows, ncv columns, column-major.
+    std::vector<double> V;
+
+  private:
+    SEXP extract_values(ComplexList& ritz);
+    SEXP extract_vectors(const ComplexList& ritz);
+    // Replaces the Hessenberg matrix in workl by the solution H of
+    // V_top H = (OP V)_top over the first ncv rows.
+    void recompute_h();
+};
+
+#endif

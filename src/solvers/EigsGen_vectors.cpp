@@ -1,0 +1,76 @@
+// The path of EigsGen::extract with vectors: the projected matrix is
+// recomputed from OP V, its real Schur form gives the eigenvalues that agree
+// with dnaupd's converged Ritz values, and the eigenvectors of the leading
+// block of the Schur form are carried back through U and V.
+#include <algorithm>
+
+#include "operators/r_support.h"
+#include "solvers/EigsGen.h"
+#include "solvers/ritz_vectors.h"
+
+void EigsGen::recompute_h() {
+    Eigen::MatrixXd AV(n, ncv);
+    for (int j = 0; j < ncv; ++j)
+        apply_op(V.data() + static_cast<size_t>(n) * j, AV.data() + static_cast<size_t>(n) * j);
+    Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
+    Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
+    H = basis.topRows(ncv).householderQr().solve(AV.topRows(ncv));
+}
+
+SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
+    recompute_h();
+    const Eigen::MatrixXd H = Eigen::Map<const Eigen::MatrixXd>(workl.data(), ncv, ncv);
+    Eigen::RealSchur<Eigen::MatrixXd> schur(H, true);
+    if (schur.info() != Eigen::Success)
+        Rcpp::stop("the Schur decomposition of the projected matrix did not converge");
+    const Eigen::MatrixXd T = schur.matrixT(), U = schur.matrixU();
+
+    ComplexList S;
+    schur_eigenvalues(T, S);
+    std::vector<int> index;
+    match_ritz_values(ritz, S, index);
+    int count = static_cast<int>(index.size());
+    if (count < 1) {
+        r_warning("no converged eigenvalues found");
+        Rcpp::Shield<SEXP> nc(alloc_vector(REALSXP, 1)), ni(int_scalar(niter()));
+        REAL(nc)[0] = 0.0;
+        return build_result(R_NilValue, R_NilValue, nc, ni);
+    }
+
+    // The leading block ends after the last position kept and never inside a
+    // 2 x 2 block, so that its eigenvalues keep the positions they have in S.
+    int k = index.back() + 1;
+    if (k < ncv && !(std::abs(T(k, k - 1)) < 1e-16)) ++k;
+    Eigen::EigenSolver<Eigen::MatrixXd> eigen(T.topLeftCorner(k, k), true);
+    if (eigen.info() != Eigen::Success)
+        Rcpp::stop("the eigen decomposition of the Schur form did not converge");
+    const Eigen::VectorXcd E = eigen.eigenvalues();
+
+    ComplexList values(count);
+    for (int p = 0; p < count; ++p) values[p] = E(index[p]);
+    back_transform(values);
+    sort_eigenvalues_with_index(values, index);
+    if (nev < count) {
+        count = nev;
+        values.resize(count);
+    }
+
+    // Only the returned columns of V U_k Y are formed, with real products for
+    // the real and imaginary parts, so conjugate pairs stay exact conjugates.
+    const Eigen::MatrixXcd eigenvectors = eigen.eigenvectors();
+    Eigen::MatrixXcd Y(k, count);
+    for (int p = 0; p < count; ++p) Y.col(p) = eigenvectors.col(index[p]);
+    const Eigen::MatrixXd Uk_Y_real = U.leftCols(k) * Y.real();
+    const Eigen::MatrixXd Uk_Y_imag = U.leftCols(k) * Y.imag();
+    Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
+    Eigen::MatrixXcd vectors(n, count);
+    vectors.real() = basis * Uk_Y_real;
+    vectors.imag() = basis * Uk_Y_imag;
+
+    if (count < nev)
+        r_warning("only " + std::to_string(count) + " eigenvalues converged, less than k");
+    Rcpp::Shield<SEXP> values_r(wrap_complex_vector(values));
+    Rcpp::Shield<SEXP> vectors_r(wrap_complex_matrix(vectors));
+    Rcpp::Shield<SEXP> nc(int_scalar(count)), ni(int_scalar(niter()));
+    return build_result(values_r, vectors_r, nc, ni);
+}
