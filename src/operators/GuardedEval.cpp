@@ -1,7 +1,5 @@
 #include "operators/GuardedEval.h"
 
-#include <new>
-
 #include "operators/r_support.h"
 
 namespace {
@@ -85,22 +83,38 @@ struct TopLevelRun {
     SEXP slots;
     void (*prepare)(void*);
     void* data;
-    bool prepared;
 };
 
 // Runs under R_ToplevelExec: a jump out of here ends at R_ToplevelExec.
 void run_at_top_level(void* p) {
     TopLevelRun* run = static_cast<TopLevelRun*>(p);
     if (run->prepare) run->prepare(run->data);
-    run->prepared = true;
     SEXP value = Rf_eval(VECTOR_ELT(run->slots, RUNNER_CALL), R_GlobalEnv);
     SET_VECTOR_ELT(run->slots, VALUE, value);
+}
+
+void read_last_error(void* slots) {
+    SEXP call = PROTECT(Rf_lang1(Rf_install("geterrmessage")));
+    SET_VECTOR_ELT(static_cast<SEXP>(slots), VALUE, Rf_eval(call, R_BaseEnv));
+    UNPROTECT(1);
 }
 
 // The first string of a character vector, or "".
 std::string first_string(SEXP x) {
     if (TYPEOF(x) != STRSXP || XLENGTH(x) < 1) return std::string();
     return CHAR(STRING_ELT(x, 0));
+}
+
+// The message of an error that R handled itself, as it recorded it in its
+// last error message ("Error: <message>\n" when it has no call).
+std::string last_error_message(SEXP slots) {
+    std::string text;
+    if (R_ToplevelExec(read_last_error, slots)) text = first_string(VECTOR_ELT(slots, VALUE));
+    SET_VECTOR_ELT(slots, VALUE, R_NilValue);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string head = "Error: ";
+    if (text.compare(0, head.size(), head) == 0) text.erase(0, head.size());
+    return text;
 }
 
 }  // namespace
@@ -129,10 +143,9 @@ EvalOutcome GuardedEval::eval(SEXP call, void (*prepare)(void*), void* data) {
     SEXP runner_call = VECTOR_ELT(slots_, RUNNER_CALL);
     release();
     SETCADR(runner_call, call);
-    TopLevelRun run{slots_, prepare, data, false};
+    TopLevelRun run{slots_, prepare, data};
     const bool returned = R_ToplevelExec(run_at_top_level, &run);
     SETCADR(runner_call, R_NilValue);
-    if (!run.prepared) throw std::bad_alloc();
 
     // The handlers' reports are read and reset; defineVar on these existing
     // bindings allocates nothing.
@@ -154,7 +167,14 @@ EvalOutcome GuardedEval::eval(SEXP call, void (*prepare)(void*), void* data) {
         outcome.error_message = first_string(Rf_findVarInFrame3(store, names.error_message, TRUE));
         Rf_defineVar(names.failed, R_NilValue, store);
     }
-    outcome.completed = returned && !interrupted;
+    outcome.completed = !interrupted;
+    if (!returned && !interrupted && !outcome.failed) {
+        // The handler never saw it: an error signalled to exiting handlers
+        // only (an exhausted C stack), an allocation refused in prepare, or
+        // a jump to the top level; R has printed its error, if any.
+        outcome.failed = true;
+        outcome.error_message = last_error_message(slots_);
+    }
     if (outcome.completed && !outcome.failed) outcome.value = VECTOR_ELT(slots_, VALUE);
     return outcome;
 }

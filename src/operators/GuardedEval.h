@@ -10,16 +10,18 @@
 
 // What one guarded evaluation left behind.
 struct EvalOutcome {
-    bool completed = false;  // false: the evaluation was interrupted
-    bool failed = false;     // an R error was raised; error_message holds its message
+    bool completed = false;  // false: the user interrupted the evaluation
+    bool failed = false;     // it ended in an R error; error_message holds its message
     std::string error_message;
     std::vector<std::string> warnings;  // message texts, in the order raised
     SEXP value = R_NilValue;            // the call's value, protected by the evaluator
 };
 
-// Runs calls in R's global environment under R_ToplevelExec, inside calling
-// handlers that collect and muffle warnings and that record an error's
-// condition message or an interrupt before leaving the evaluation. The
+// Runs calls in R's global environment under R_ToplevelExec, inside a calling
+// handler that collects and muffles warnings and that records an error's
+// condition message or an interrupt before leaving the evaluation. An error
+// that reaches no calling handler (an exhausted C stack) is printed by R and
+// reported with the message R recorded for it. The
 // handlers, the environment they report into and the call that runs them are
 // made once per evaluator, so that an evaluation allocates nothing beyond
 // what R's own evaluation of the call does.
@@ -32,7 +34,7 @@ class GuardedEval {
 
     // Evaluates call. When prepare is given it runs first under the same
     // top-level execution, for R allocations that must not unwind through
-    // C++ frames; should it fail, eval throws std::bad_alloc. The value in the
+    // C++ frames; its failure is an R error of the outcome. The value in the
     // outcome stays protected until release(), the next evaluation or the
     // evaluator's destruction.
     EvalOutcome eval(SEXP call, void (*prepare)(void*) = nullptr, void* data = nullptr);
