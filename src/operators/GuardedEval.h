@@ -21,10 +21,10 @@ struct EvalOutcome {
 // handler that collects and muffles warnings and that records an error's
 // condition message or an interrupt before leaving the evaluation. An error
 // that reaches no calling handler (an exhausted C stack) is printed by R and
-// reported with the message R recorded for it. The
-// handlers, the environment they report into and the call that runs them are
-// made once per evaluator, so that an evaluation allocates nothing beyond
-// what R's own evaluation of the call does.
+// reported with the message R recorded for it. The handler, the environment
+// it reports into and the call that runs it are made once per evaluator, so
+// that an evaluation allocates nothing beyond what R's own evaluation of the
+// call does.
 class GuardedEval {
   public:
     GuardedEval();
