@@ -16,9 +16,9 @@ namespace {
 // largest ncv.
 int checked_basis_size(int n, int ncv) {
     check_nonnegative("ncv", ncv);
-    const long long third = static_cast<long long>(ncv) * (ncv + 2LL);
-    checked_count("ncv * (ncv + 2)", third);
-    checked_count("3 * ncv^2 + 6 * ncv", 3 * third);
+    const long long inner = static_cast<long long>(ncv) * (ncv + 2LL);
+    checked_count("ncv * (ncv + 2)", inner);
+    checked_count("3 * ncv^2 + 6 * ncv", 3 * inner);
     return checked_count("n * ncv", static_cast<long long>(n) * ncv);
 }
 

@@ -37,8 +37,8 @@ class EigsGen : public Eigs {
   private:
     SEXP extract_values(ComplexList& ritz);
     SEXP extract_vectors(const ComplexList& ritz);
-    // Replaces the Hessenberg matrix in workl by the solution H of
-    // V_top H = (OP V)_top over the first ncv rows.
+    // Replaces the Hessenberg matrix in workl by the least-squares solution
+    // H of V H = OP V.
     void recompute_h();
 };
 

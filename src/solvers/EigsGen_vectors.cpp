@@ -2,7 +2,8 @@
 // recomputed from OP V, its real Schur form gives the eigenvalues that agree
 // with dnaupd's converged Ritz values, and the eigenvectors of the leading
 // block of the Schur form are carried back through U and V.
-#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "operators/r_support.h"
 #include "solvers/EigsGen.h"
@@ -14,16 +15,22 @@ void EigsGen::recompute_h() {
         apply_op(V.data() + static_cast<size_t>(n) * j, AV.data() + static_cast<size_t>(n) * j);
     Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
     Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
-    H = basis.topRows(ncv).householderQr().solve(AV.topRows(ncv));
+    // Least squares over all n rows: with the orthonormal basis this is the
+    // projection V' OP V, whose eigenvalues are the Ritz values. The first
+    // ncv rows alone would add V_top^-1 f_top e' for the residual f of the
+    // factorisation, which moves even converged eigenvalues arbitrarily far
+    // when V_top is ill-conditioned (any diagonal matrix, for one).
+    H = basis.householderQr().solve(AV);
 }
 
 SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     recompute_h();
-    const Eigen::MatrixXd H = Eigen::Map<const Eigen::MatrixXd>(workl.data(), ncv, ncv);
+    const Eigen::Map<const Eigen::MatrixXd> H(workl.data(), ncv, ncv);
     Eigen::RealSchur<Eigen::MatrixXd> schur(H, true);
     if (schur.info() != Eigen::Success)
         Rcpp::stop("the Schur decomposition of the projected matrix did not converge");
-    const Eigen::MatrixXd T = schur.matrixT(), U = schur.matrixU();
+    const Eigen::MatrixXd& T = schur.matrixT();
+    const Eigen::MatrixXd& U = schur.matrixU();
 
     ComplexList S;
     schur_eigenvalues(T, S);

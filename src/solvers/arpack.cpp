@@ -1,5 +1,7 @@
 #include "solvers/arpack.h"
 
+#include <Rcpp.h>
+
 extern "C" {
 
 void F77_NAME(dsaupd)(int* ido, const char* bmat, int* n, const char* which, int* nev,
@@ -18,6 +20,22 @@ void F77_NAME(dseupd)(int* rvec, const char* howmny, int* select, double* d, dou
                       int* iparam, int* ipntr, double* workd, double* workl, int* lworkl,
                       int* info, FC_LEN_T howmny_len, FC_LEN_T bmat_len, FC_LEN_T which_len);
 }
+
+namespace {
+
+// Non-finite operator results can make a LAPACK routine inside ARPACK report
+// an argument error, which R raises as an R error by a non-local exit. Under
+// unwind protection it travels as an exception instead, so that the run is
+// unwound and everything it holds released before R signals it.
+template <typename Call>
+void guarded(Call call) {
+    Rcpp::unwindProtect([&]() -> SEXP {
+        call();
+        return R_NilValue;
+    });
+}
+
+}  // namespace
 
 int which_string_to_code(const std::string& which) {
     const char first = which.empty() ? '\0' : which[0];
@@ -65,16 +83,20 @@ void dsaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, do
               int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
               double* workl, int* lworkl, int* info) {
     const char bmat_char = bmat_code_to_char(*bmat);
-    F77_CALL(dsaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
-                     ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
+    guarded([&] {
+        F77_CALL(dsaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
+                         ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
+    });
 }
 
 void dnaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, double* resid,
               int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
               double* workl, int* lworkl, int* info) {
     const char bmat_char = bmat_code_to_char(*bmat);
-    F77_CALL(dnaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
-                     ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
+    guarded([&] {
+        F77_CALL(dnaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
+                         ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
+    });
 }
 
 void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ldz,
@@ -83,7 +105,9 @@ void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ld
               double* workd, double* workl, int* lworkl, int* info) {
     const char howmny_char = howmny_code_to_char(*howmny);
     const char bmat_char = bmat_code_to_char(*bmat);
-    F77_CALL(dseupd)(rvec, &howmny_char, select, d, z, ldz, sigma, &bmat_char, n,
-                     which_code_to_string(*which), nev, tol, resid, ncv, v, ldv, iparam, ipntr,
-                     workd, workl, lworkl, info, 1, 1, 2);
+    guarded([&] {
+        F77_CALL(dseupd)(rvec, &howmny_char, select, d, z, ldz, sigma, &bmat_char, n,
+                         which_code_to_string(*which), nev, tol, resid, ncv, v, ldv, iparam, ipntr,
+                         workd, workl, lworkl, info, 1, 1, 2);
+    });
 }

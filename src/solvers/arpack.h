@@ -1,5 +1,6 @@
 // ARPACK call layer: the Fortran routines, called with integer codes in place
-// of their character arguments.
+// of their character arguments. An R error raised inside a routine (by
+// LAPACK's argument checks) leaves it as Rcpp::LongjumpException.
 #ifndef TOLVANE_SOLVERS_ARPACK_H
 #define TOLVANE_SOLVERS_ARPACK_H
 
