@@ -1,12 +1,12 @@
 # What the function operator costs per evaluation of FUN, beyond FUN itself.
 #
-# For each case a solve runs with an R function FUN (operator code 6); the
-# number of evaluations of FUN in that solve is counted in a separate,
-# identical solve. The library's own cost per evaluation is the solve's time
-# per evaluation minus the time of one call of the same FUN from an R loop: it
-# covers the guarded evaluation, the vector handed to FUN and the copies, and
-# ARPACK's and the driver's work between two products, and shares out the
-# fixed cost of one entry call. For reference, the same solve runs with the
+# For each case eigs_fun runs a solve with an R function FUN; the number of
+# evaluations of FUN in that solve is counted in a separate, identical solve.
+# The library's own cost per evaluation is the solve's time per evaluation
+# minus the time of one call of the same FUN from an R loop: it covers the
+# guarded evaluation, the vector handed to FUN and the copies, and ARPACK's
+# and the driver's work between two products, and shares out the fixed cost
+# of one entry call. For reference, eigs_gen runs the same solve with the
 # built-in dense operator on the matrix FUN applies; its time per product is
 # ARPACK's and the driver's work plus one BLAS product, so the difference
 # between the two solves per product is what calling R costs instead of BLAS.
@@ -41,31 +41,15 @@ loop_of <- function(FUN, args, n, calls) {
     function() for (i in seq_len(calls)) FUN(x, args)
 }
 
-sym_opts <- list(ncv = 10L, which = "LM", workmode = 1L, sigma = 0, tol = 1e-10,
-                 maxitr = 5000L, retvec = TRUE)
-gen_opts <- list(ncv = 20L, which = "LM", workmode = 1L, sigmar = 0, sigmai = 0, tol = 1e-10,
-                 maxitr = 5000L, retvec = TRUE)
+opts <- list(ncv = 20L, which = "LM", workmode = 1L, sigmar = 0, sigmai = 0, tol = 1e-10,
+             maxitr = 5000L, retvec = TRUE)
 
-# Symmetric cases go through eigs_sym, general ones through eigs_fun; both
-# build the same function operator.
 solver <- function(case, FUN = case$FUN) {
-    if (case$symmetric) {
-        function() .Call("eigs_sym", FUN, case$n, case$k, sym_opts, TRUE, 6L,
-                         PACKAGE = "Tolvane")
-    } else {
-        function() .Call("eigs_fun", FUN, case$args, case$n, case$k, gen_opts, 6L,
-                         PACKAGE = "Tolvane")
-    }
+    function() .Call("eigs_fun", FUN, case$args, case$n, case$k, opts, 6L, PACKAGE = "Tolvane")
 }
 
 builtin_solver <- function(case) {
-    if (case$symmetric) {
-        function() .Call("eigs_sym", case$matrix, case$n, case$k, sym_opts, TRUE, 1L,
-                         PACKAGE = "Tolvane")
-    } else {
-        function() .Call("eigs_gen", case$matrix, case$n, case$k, gen_opts, 0L,
-                         PACKAGE = "Tolvane")
-    }
+    function() .Call("eigs_gen", case$matrix, case$n, case$k, opts, 0L, PACKAGE = "Tolvane")
 }
 
 count_evaluations <- function(case) {
@@ -85,18 +69,17 @@ M300 <- matrix(rnorm(300 * 300), 300)
 M1000 <- matrix(rnorm(1000 * 1000), 1000)
 
 cases <- list(
-    list(name = "scaling d * x, n = 50 (FUN costs next to nothing)", symmetric = TRUE,
-         n = 50L, k = 3L, FUN = function(x, args) d50 * x, args = NULL, matrix = diag(d50)),
-    list(name = "tridiagonal product in R, n = 2000", symmetric = TRUE, n = 2000L, k = 3L,
+    list(name = "scaling d * x, n = 50 (FUN costs next to nothing)", n = 50L, k = 3L, FUN = function(x, args) d50 * x, args = NULL, matrix = diag(d50)),
+    list(name = "tridiagonal product in R, n = 2000", n = 2000L, k = 3L,
          FUN = function(x, args) {
              y <- d2000 * x
              y[-1] <- y[-1] - 0.1 * x[-2000L]
              y[-2000L] <- y[-2000L] - 0.1 * x[-1]
              y
          }, args = NULL, matrix = NULL),
-    list(name = "dense product M %*% x, n = 300", symmetric = FALSE, n = 300L, k = 5L,
+    list(name = "dense product M %*% x, n = 300", n = 300L, k = 5L,
          FUN = function(x, M) M %*% x, args = M300, matrix = M300),
-    list(name = "dense product M %*% x, n = 1000", symmetric = FALSE, n = 1000L, k = 5L,
+    list(name = "dense product M %*% x, n = 1000", n = 1000L, k = 5L,
          FUN = function(x, M) M %*% x, args = M1000, matrix = M1000))
 
 rows <- lapply(cases, function(case) {
