@@ -4,99 +4,178 @@
 
 namespace {
 
-// Evaluated in an environment of the evaluator's own, whose binding
-// `collected` gathers warning texts even when the call is interrupted.
-const char* const runner_source =
-    "function(call) {\n"
-    "  withCallingHandlers(\n"
-    "    tryCatch(list(TRUE, eval(call, .GlobalEnv)),\n"
-    "             error = function(e) list(FALSE, conditionMessage(e))),\n"
-    "    warning = function(w) {\n"
-    "      collected[[length(collected) + 1L]] <<- conditionMessage(w)\n"
-    "      invokeRestart(\"muffleWarning\")\n"
-    "    })\n"
+// Called once per evaluator; its frame is the environment the handlers report
+// into. The runner takes the call as a promise made in R's global
+// environment, so the call is evaluated there. One calling handler serves all
+// conditions: establishing handlers is most of the cost of a guarded call, and
+// an exiting handler through tryCatch would cost several times the call
+// itself. On an error or an interrupt it records what happened and returns
+// from the runner's frame, so nothing after the condition runs and R prints
+// nothing; only that rare path pays for finding the frame.
+const char* const factory_source =
+    "function() {\n"
+    "  collected <- NULL\n"
+    "  failed <- NULL\n"
+    "  interrupted <- NULL\n"
+    "  error_message <- \"\"\n"
+    "  text_of <- function(cond) {\n"
+    "    text <- tryCatch(conditionMessage(cond), error = function(e) NULL)\n"
+    "    if (is.character(text) && length(text) >= 1L) text[[1L]] else \"\"\n"
+    "  }\n"
+    "  leave <- function() {\n"
+    "    for (i in rev(seq_len(sys.nframe())))\n"
+    "      if (identical(sys.function(i), runner))\n"
+    "        do.call(return, list(NULL), envir = sys.frame(i))\n"
+    "  }\n"
+    "  handle <- function(cond) {\n"
+    "    if (inherits(cond, \"warning\")) {\n"
+    "      collected <<- c(collected, text_of(cond))\n"
+    "      if (!is.null(findRestart(\"muffleWarning\", cond))) invokeRestart(\"muffleWarning\")\n"
+    "    }\n"
+    "    if (inherits(cond, \"error\")) {\n"
+    "      error_message <<- text_of(cond)\n"
+    "      failed <<- TRUE\n"
+    "      leave()\n"
+    "    }\n"
+    "    if (inherits(cond, \"interrupt\")) {\n"
+    "      interrupted <<- TRUE\n"
+    "      leave()\n"
+    "    }\n"
+    "  }\n"
+    "  runner <- function(value) withCallingHandlers(value, condition = handle)\n"
+    "  runner\n"
     "}";
 
-struct RunData {
-    SEXP runner;
-    SEXP call;
-    SEXP result;
+enum Slot { STORE, RUNNER_CALL, VALUE, SLOT_COUNT };
+
+// The factory closure and the symbols of its frame, made once per process
+// and kept for its lifetime.
+struct Shared {
+    SEXP factory = nullptr;
+    SEXP collected = nullptr;
+    SEXP failed = nullptr;
+    SEXP interrupted = nullptr;
+    SEXP error_message = nullptr;
 };
 
-void run_at_top_level(void* data) {
-    RunData* run = static_cast<RunData*>(data);
-    SEXP runner_call = PROTECT(Rf_lang2(run->runner, run->call));
-    run->result = Rf_eval(runner_call, R_GlobalEnv);
-    R_PreserveObject(run->result);
+const Shared& shared() {
+    static Shared value;
+    if (value.factory != nullptr) return value;
+    Rcpp::unwindProtect([&]() -> SEXP {
+        SEXP source = PROTECT(Rf_mkString(factory_source));
+        ParseStatus status;
+        SEXP parsed = PROTECT(R_ParseVector(source, 1, &status, R_NilValue));
+        if (status != PARSE_OK) Rf_error("%s", "the evaluation handlers do not parse");
+        SEXP factory = Rf_eval(VECTOR_ELT(parsed, 0), R_BaseEnv);
+        R_PreserveObject(factory);
+        UNPROTECT(2);
+        value.collected = Rf_install("collected");
+        value.failed = Rf_install("failed");
+        value.interrupted = Rf_install("interrupted");
+        value.error_message = Rf_install("error_message");
+        value.factory = factory;
+        return R_NilValue;
+    });
+    return value;
+}
+
+struct TopLevelRun {
+    SEXP slots;
+    void (*prepare)(void*);
+    void* data;
+};
+
+// Runs under R_ToplevelExec: a jump out of here ends at R_ToplevelExec.
+void run_at_top_level(void* p) {
+    TopLevelRun* run = static_cast<TopLevelRun*>(p);
+    if (run->prepare) run->prepare(run->data);
+    SEXP value = Rf_eval(VECTOR_ELT(run->slots, RUNNER_CALL), R_GlobalEnv);
+    SET_VECTOR_ELT(run->slots, VALUE, value);
+}
+
+void read_last_error(void* slots) {
+    SEXP call = PROTECT(Rf_lang1(Rf_install("geterrmessage")));
+    SET_VECTOR_ELT(static_cast<SEXP>(slots), VALUE, Rf_eval(call, R_BaseEnv));
     UNPROTECT(1);
 }
 
-SEXP collected_symbol() {
-    static SEXP symbol = Rf_install("collected");
-    return symbol;
+// The first string of a character vector, or "".
+std::string first_string(SEXP x) {
+    if (TYPEOF(x) != STRSXP || XLENGTH(x) < 1) return std::string();
+    return CHAR(STRING_ELT(x, 0));
+}
+
+// The message of an error that R handled itself, as it recorded it in its
+// last error message ("Error: <message>\n" when it has no call).
+std::string last_error_message(SEXP slots) {
+    std::string text;
+    if (R_ToplevelExec(read_last_error, slots)) text = first_string(VECTOR_ELT(slots, VALUE));
+    SET_VECTOR_ELT(slots, VALUE, R_NilValue);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string head = "Error: ";
+    if (text.compare(0, head.size(), head) == 0) text.erase(0, head.size());
+    return text;
 }
 
 }  // namespace
 
 GuardedEval::GuardedEval() {
-    SEXP env = Rcpp::unwindProtect([&]() -> SEXP {
-        SEXP e = PROTECT(R_NewEnv(R_BaseEnv, FALSE, 0));
-        SEXP source = PROTECT(Rf_mkString(runner_source));
-        ParseStatus status;
-        SEXP parsed = PROTECT(R_ParseVector(source, 1, &status, R_NilValue));
-        SEXP runner = PROTECT(Rf_eval(VECTOR_ELT(parsed, 0), e));
-        Rf_defineVar(Rf_install("runner"), runner, e);
-        R_PreserveObject(e);
-        UNPROTECT(4);
-        return e;
+    const Shared& names = shared();
+    slots_ = Rcpp::unwindProtect([&]() -> SEXP {
+        SEXP slots = PROTECT(Rf_allocVector(VECSXP, SLOT_COUNT));
+        SEXP factory_call = PROTECT(Rf_lang1(names.factory));
+        SEXP runner = Rf_eval(factory_call, R_BaseEnv);
+        SET_VECTOR_ELT(slots, STORE, CLOENV(runner));
+        SET_VECTOR_ELT(slots, RUNNER_CALL, Rf_lang2(runner, R_NilValue));
+        R_PreserveObject(slots);
+        UNPROTECT(2);
+        return slots;
     });
-    env_ = env;
-    runner_ = Rf_findVarInFrame(env_, Rf_install("runner"));
 }
 
-GuardedEval::~GuardedEval() {
-    if (last_value_ != R_NilValue) R_ReleaseObject(last_value_);
-    R_ReleaseObject(env_);
-}
+GuardedEval::~GuardedEval() { R_ReleaseObject(slots_); }
 
-EvalOutcome GuardedEval::eval(SEXP call) {
-    if (last_value_ != R_NilValue) {
-        R_ReleaseObject(last_value_);
-        last_value_ = R_NilValue;
-    }
-    Rcpp::unwindProtect([&]() -> SEXP {
-        SEXP empty = PROTECT(Rf_allocVector(VECSXP, 0));
-        Rf_defineVar(collected_symbol(), empty, env_);
-        UNPROTECT(1);
-        return R_NilValue;
-    });
+void GuardedEval::release() { SET_VECTOR_ELT(slots_, VALUE, R_NilValue); }
 
-    RunData run{runner_, call, R_NilValue};
+EvalOutcome GuardedEval::eval(SEXP call, void (*prepare)(void*), void* data) {
+    const Shared& names = shared();
+    SEXP store = VECTOR_ELT(slots_, STORE);
+    SEXP runner_call = VECTOR_ELT(slots_, RUNNER_CALL);
+    release();
+    SETCADR(runner_call, call);
+    TopLevelRun run{slots_, prepare, data};
+    const bool returned = R_ToplevelExec(run_at_top_level, &run);
+    SETCADR(runner_call, R_NilValue);
+
+    // The handlers' reports are read and reset; defineVar on these existing
+    // bindings allocates nothing.
     EvalOutcome outcome;
-    outcome.completed = R_ToplevelExec(run_at_top_level, &run);
-
-    SEXP collected = Rf_findVarInFrame(env_, collected_symbol());
-    if (TYPEOF(collected) == VECSXP) {
-        for (R_xlen_t i = 0; i < XLENGTH(collected); ++i) {
-            SEXP text = VECTOR_ELT(collected, i);
-            if (TYPEOF(text) == STRSXP && XLENGTH(text) >= 1)
-                outcome.warnings.emplace_back(CHAR(STRING_ELT(text, 0)));
-            else
-                outcome.warnings.emplace_back();
-        }
+    SEXP collected = Rf_findVarInFrame3(store, names.collected, TRUE);
+    if (collected != R_NilValue) {
+        if (TYPEOF(collected) == STRSXP)
+            for (R_xlen_t i = 0; i < XLENGTH(collected); ++i)
+                outcome.warnings.emplace_back(CHAR(STRING_ELT(collected, i)));
+        Rf_defineVar(names.collected, R_NilValue, store);
     }
-    if (!outcome.completed) return outcome;
-
-    last_value_ = run.result;
-    SEXP result = run.result;
-    if (!Rf_asLogical(VECTOR_ELT(result, 0))) {
+    bool interrupted = false;
+    if (Rf_asLogical(Rf_findVarInFrame3(store, names.interrupted, TRUE)) == TRUE) {
+        interrupted = true;
+        Rf_defineVar(names.interrupted, R_NilValue, store);
+    }
+    if (Rf_asLogical(Rf_findVarInFrame3(store, names.failed, TRUE)) == TRUE) {
         outcome.failed = true;
-        SEXP message = VECTOR_ELT(result, 1);
-        if (TYPEOF(message) == STRSXP && XLENGTH(message) >= 1)
-            outcome.error_message = CHAR(STRING_ELT(message, 0));
-        return outcome;
+        outcome.error_message = first_string(Rf_findVarInFrame3(store, names.error_message, TRUE));
+        Rf_defineVar(names.failed, R_NilValue, store);
     }
-    outcome.value = VECTOR_ELT(result, 1);
+    outcome.completed = !interrupted;
+    if (!returned && !interrupted && !outcome.failed) {
+        // The handler never saw it: an error signalled to exiting handlers
+        // only (an exhausted C stack), an allocation refused in prepare, or
+        // a jump to the top level; R has printed its error, if any.
+        outcome.failed = true;
+        outcome.error_message = last_error_message(slots_);
+    }
+    if (outcome.completed && !outcome.failed) outcome.value = VECTOR_ELT(slots_, VALUE);
     return outcome;
 }
 
@@ -109,8 +188,15 @@ SEXP GuardedEval::as_argument(SEXP value) {
         case SYMSXP:
         case LANGSXP:
         case PROMSXP:
-            return Rcpp::unwindProtect(
-                [&]() -> SEXP { return Rf_lang2(Rf_install("quote"), value); });
+        case BCODESXP:
+            // The quote primitive itself, so that no binding of the caller's
+            // can stand in for it.
+            return Rcpp::unwindProtect([&]() -> SEXP {
+                SEXP quote = PROTECT(Rf_findFun(R_QuoteSymbol, R_BaseEnv));
+                SEXP quoted = Rf_lang2(quote, value);
+                UNPROTECT(1);
+                return quoted;
+            });
         default:
             return value;
     }

@@ -2,6 +2,7 @@
 
 #include "operators/MatOp_dgeMatrix.h"
 #include "operators/MatOp_dsyMatrix.h"
+#include "operators/MatOp_function.h"
 #include "operators/MatOp_matrix.h"
 #include "operators/MatOp_sparseMatrix.h"
 #include "operators/MatOp_symmatrix.h"
@@ -31,7 +32,6 @@ char dsy_triangle(SEXP A, char uplo) {
 
 MatOp* create_mat_op(SEXP A, int mattype, int nrow, int ncol, double sigmar, double sigmai,
                      bool can_shift, char uplo, SEXP args) {
-    (void)args;
     switch (static_cast<unsigned>(mattype)) {
         case 0:
             return new MatOp_matrix(A, nrow, ncol, sigmar, sigmai, can_shift);
@@ -47,6 +47,14 @@ MatOp* create_mat_op(SEXP A, int mattype, int nrow, int ncol, double sigmar, dou
             return new MatOp_sparseMatrix<0>(A, nrow, ncol, sigmar, sigmai, can_shift);
         case 5:
             return new MatOp_sparseMatrix<1>(A, nrow, ncol, sigmar, sigmai, can_shift);
+        case 6: {
+            const int type = TYPEOF(A);
+            if (type != CLOSXP && type != SPECIALSXP && type != BUILTINSXP)
+                throw Rcpp::not_compatible("cannot convert to function");
+            Rcpp::Function fun(A);
+            Rcpp::RObject extra(args);
+            return new MatOp_function(fun, ncol, extra);
+        }
         default:
             Rcpp::stop("unsupported matrix type");
     }
