@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "operators/GuardedEval.h"
-#include "operators/r_support.h"
+#include "GuardedEval.h"
+#include "r_support.h"
 
 namespace {
 
@@ -35,17 +35,7 @@ SEXP preserved_list(SEXP params) {
 // A length-1 vector of the wanted type, coerced from any atomic scalar type.
 SEXP scalar_of_type(SEXP x, SEXPTYPE type) {
     if (Rf_xlength(x) != 1) throw Rcpp::not_compatible("expecting a single value");
-    if (TYPEOF(x) == type) return x;
-    switch (TYPEOF(x)) {
-        case LGLSXP:
-        case INTSXP:
-        case REALSXP:
-        case CPLXSXP:
-        case RAWSXP:
-            return coerce_vector(x, type);
-        default:
-            throw Rcpp::not_compatible("not compatible with requested type");
-    }
+    return as_storage(x, type);
 }
 
 }  // namespace

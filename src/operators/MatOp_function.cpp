@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 
 namespace {
 
@@ -64,20 +64,8 @@ void MatOp_function::prod(const double* x, double* y) {
     if (!outcome.completed) throw Rcpp::internal::InterruptedException();
     if (outcome.failed) throw ConditionError("Rcpp::eval_error", outcome.error_message);
 
-    SEXP value = outcome.value;
-    switch (TYPEOF(value)) {
-        case REALSXP:
-            break;
-        case LGLSXP:
-        case INTSXP:
-        case CPLXSXP:
-        case RAWSXP:
-            value = coerce_vector(value, REALSXP);
-            break;
-        default:
-            throw Rcpp::not_compatible("not compatible with requested type");
-    }
-    Rcpp::Shield<SEXP> held(value);
+    Rcpp::Shield<SEXP> held(as_storage(outcome.value, REALSXP));
+    SEXP value = held;
     if (XLENGTH(value) != n) Rcpp::stop("the provided function should return n elements");
     // Reads compact sequences without expanding them.
     REAL_GET_REGION(value, 0, n, y);

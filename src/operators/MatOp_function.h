@@ -4,7 +4,7 @@
 
 #include <Rcpp.h>
 
-#include "operators/GuardedEval.h"
+#include "GuardedEval.h"
 #include "operators/MatOp.h"
 
 // Offers the product alone: it has neither a transposed product nor a

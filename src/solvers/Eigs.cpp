@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/initial_vector_table.h"
 #include "solvers/sizes.h"
 

@@ -1,7 +1,7 @@
 // Evaluation of an R call that can neither unwind through C++ frames nor
 // lose the conditions it raises.
-#ifndef TOLVANE_OPERATORS_GUARDEDEVAL_H
-#define TOLVANE_OPERATORS_GUARDEDEVAL_H
+#ifndef TOLVANE_GUARDEDEVAL_H
+#define TOLVANE_GUARDEDEVAL_H
 
 #include <Rcpp.h>
 

@@ -1,6 +1,6 @@
-#include "operators/GuardedEval.h"
+#include "GuardedEval.h"
 
-#include "operators/r_support.h"
+#include "r_support.h"
 
 namespace {
 
