@@ -29,6 +29,19 @@ sparse_sym <- function(n, nnz, seed = 1) {
     as(as(A, "generalMatrix"), "CsparseMatrix")
 }
 
+# A banded symmetric dgCMatrix: half-bandwidth b, so about n * (2b + 1) entries;
+# its LU factors stay within the band, which keeps shift-and-invert feasible.
+banded_sym <- function(n, b, seed = 1) {
+    set.seed(seed)
+    offsets <- seq_len(b)
+    i <- unlist(lapply(offsets, function(d) seq_len(n - d)))
+    j <- i + rep(offsets, times = n - offsets)
+    x <- rnorm(length(i))
+    A <- sparseMatrix(i = c(i, j, seq_len(n)), j = c(j, i, seq_len(n)),
+                      x = c(x, x, 4 * b * seq_len(n) / n), dims = c(n, n))
+    as(as(A, "generalMatrix"), "CsparseMatrix")
+}
+
 residual_ok <- function(A, values, vectors, tol) {
     R <- as.matrix(A %*% vectors) - vectors %*% diag(values, length(values))
     max(abs(R)) <= tol * max(abs(values))
@@ -86,8 +99,8 @@ cases$sparse_sym_lm <- function() {
 
 cases$sparse_sym_shift <- function() {
     n <- 100000L; k <- 10L
-    A <- sparse_sym(n, 2e6)
-    sigma <- 0.5
+    A <- banded_sym(n, 10L)
+    sigma <- 20
     opts <- sym_opts(workmode = 3L, sigma = sigma)
     run <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 4L, PACKAGE = "Tolvane")
     r <- run()
@@ -95,7 +108,7 @@ cases$sparse_sym_shift <- function() {
     # One application of OP is a solve with the factors of A - sigma I.
     lu <- Matrix::lu(A - sigma * Diagonal(n))
     x <- rnorm(n)
-    list(label = "sparse symmetric dgCMatrix, eigs_sym shift-and-invert at 0.5 (peer: none)",
+    list(label = "banded symmetric dgCMatrix, eigs_sym shift-and-invert at 20 (peer: none)",
          size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
          tolvane = run, peer = NULL, product = function() solve(lu, x))
 }
