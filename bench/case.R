@@ -26,14 +26,15 @@ if (name == "memory") {
     writeLines("5", "/proc/self/clear_refs")  # restart the peak count from here
     t <- elapsed(function() r <<- .Call("eigs_sym", A, n, k, opts, TRUE, 4L,
                                         PACKAGE = "Tolvane"))
+    peak <- peak_rss_mb()
     check(residual_ok(A, r$values, r$vectors, 1e-8), "memory case residuals")
     size_a <- as.numeric(object.size(A)) / 2^20
     workspace <- 8 * n * (ncv + 4 + k) / 2^20  # V, resid, workd, the result
     cat("RESULT", deparse(list(
         label = "memory: sparse eigs_sym, peak RSS of the call vs the size of A",
         size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
-        tolvane = t, peer = NA, limit = NA, extra_mb = peak_rss_mb() - before,
-        size_a_mb = size_a, workspace_mb = workspace, peak_mb = peak_rss_mb()),
+        tolvane = t, peer = NA, limit = NA, extra_mb = peak - before,
+        size_a_mb = size_a, workspace_mb = workspace, peak_mb = peak),
         width.cutoff = 500L), "\n")
     quit(status = 0)
 }

@@ -105,12 +105,14 @@ cases$sparse_sym_shift <- function() {
     run <- function() .Call("eigs_sym", A, n, k, opts, TRUE, 4L, PACKAGE = "Tolvane")
     r <- run()
     check(residual_ok(A, r$values, r$vectors, 1e-8), "sparse_sym_shift residuals")
-    # One application of OP is a solve with the factors of A - sigma I.
-    lu <- Matrix::lu(A - sigma * Diagonal(n))
+    # One application of OP is a solve with the factors of A - sigma I,
+    # A - sigma I = P' L U Q.
+    f <- expand(Matrix::lu(A - sigma * Diagonal(n)))
+    solve_lu <- function(x) as.vector(t(f$Q) %*% solve(f$U, solve(f$L, f$P %*% x)))
     x <- rnorm(n)
     list(label = "banded symmetric dgCMatrix, eigs_sym shift-and-invert at 20 (peer: none)",
          size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
-         tolvane = run, peer = NULL, product = function() solve(lu, x))
+         tolvane = run, peer = NULL, product = function() solve_lu(x))
 }
 
 cases$sparse_svd <- function() {
