@@ -266,3 +266,25 @@ test_that("products take the entries of a slice in any order, repeated ones summ
         expect_eigenpairs(eigs_sparse(split, 12L, 3L, s$code, ncv = 8L), M, ref)
     }
 })
+
+test_that("complex shifts solve with the real part of (A - sigma I)^-1, both storage orders", {
+    dense <- matrix(0, 3, 3)
+    dense[1, 1] <- 2; dense[3, 1] <- 1; dense[2, 2] <- 3; dense[1, 3] <- 4
+    C <- as(as(dense, "generalMatrix"), "CsparseMatrix")
+    R <- as(C, "RsparseMatrix")
+    for (sigmai in c(0.5, 1e-17, -1e-17)) {
+        sigma <- complex(real = 1, imaginary = sigmai)
+        op <- Re(solve(dense - sigma * diag(3)))
+        expected <- eigen(op, only.values = TRUE)$values
+        expected <- expected[order(-Mod(expected))][1]
+        for (obj in list(list(C, 4L), list(R, 5L))) {
+            r <- call_entry("eigs_gen", obj[[1]], 3L, 1L,
+                            opts_gen(ncv = 3L, workmode = 3L, sigmar = 1, sigmai = sigmai,
+                                     retvec = FALSE), obj[[2]])
+            # A shift with |sigmai| below 1e-16 counts as real for the driver, which then
+            # maps the value back to an eigenvalue of A.
+            want <- if (abs(sigmai) < 1e-16) 1 / expected + 1 else expected
+            expect_lt(Mod(r$values - want) / Mod(want), 1e-10)
+        }
+    }
+})
