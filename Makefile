@@ -21,4 +21,4 @@ bench:
 	bash bench/run.sh
 
 format:
-	clang-format -i src/*/*.h src/*/*.cpp
+	clang-format -i src/*.h src/*.cpp src/*/*.h src/*/*.cpp

@@ -55,12 +55,16 @@ cases$dense_sym <- function() {
 cases$dense_gen <- function() {
     n <- 1500L; k <- 6L
     set.seed(2)
+    # A random bulk in the unit disk and a few dominant eigenvalues, real and
+    # complex, that ARPACK is asked for.
     A <- matrix(rnorm(n * n), n) / sqrt(n)
+    A[1:2, 1:2] <- A[1:2, 1:2] + matrix(c(6, -3, 3, 6), 2)
+    diag(A)[3:6] <- diag(A)[3:6] + c(9, -8, 5, 4)
     opts <- gen_opts()
     run <- function() .Call("eigs_gen", A, n, k, opts, 0L, PACKAGE = "Tolvane")
     full <- eigen(A, only.values = TRUE)$values
     r <- run()
-    check(rel(Mod(r$values), Mod(full[1:k])) < 1e-8, "dense_gen moduli vs eigen()")
+    check(rel(sort(Mod(r$values)), sort(Mod(full[1:k]))) < 1e-8, "dense_gen moduli vs eigen()")
     x <- rnorm(n)
     list(label = "dense general, eigs_gen LM vs eigen()", size = sprintf("%d x %d", n, n),
          k = k, niter = r$niter, tolvane = run, peer = function() eigen(A),

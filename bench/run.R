@@ -17,18 +17,20 @@ for (name in chosen) {
     out <- system2(rscript, c("bench/case.R", name, reps), stdout = TRUE, stderr = TRUE)
     cat(grep("^RESULT", out, value = TRUE, invert = TRUE), sep = "\n")
     line <- grep("^RESULT", out, value = TRUE)
-    if (!length(line)) stop("case ", name, " failed")
-    results[[name]] <- eval(parse(text = sub("^RESULT ", "", line)))
+    results[[name]] <- if (length(line)) eval(parse(text = sub("^RESULT ", "", line)))
+                       else list(label = paste(name, "FAILED:", tail(out, 1)), size = "-",
+                                 k = NA_integer_, tolvane = NA, peer = NA, niter = NA_integer_,
+                                 limit = NA, peak_mb = NA)
 }
 
 fmt <- function(x, digits = 3) ifelse(is.na(x), "-", formatC(x, digits = digits, format = "fg"))
 rows <- vapply(results, function(r) {
     ratio <- r$tolvane / r$peer
-    memory <- if (!is.null(r$extra_mb))
+    memory <- if (is.na(r$peak_mb)) "-" else if (!is.null(r$extra_mb))
         sprintf("%.0f MB peak, %.0f MB above before the call (A: %.0f MB, ARPACK arrays and result: %.0f MB)",
                 r$peak_mb, r$extra_mb, r$size_a_mb, r$workspace_mb)
     else sprintf("%.0f MB", r$peak_mb)
-    sprintf("| %s | %s | %d | %s | %s | %s | %d | %s | %s | %s |", r$label, r$size, r$k,
+    sprintf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |", r$label, r$size, r$k,
             fmt(r$tolvane), fmt(r$peer), fmt(ratio), r$niter, fmt(r$limit),
             fmt(r$tolvane / r$limit), memory)
 }, character(1))

@@ -2,51 +2,45 @@
 
 #include <cstring>
 
-#include "operators/GuardedEval.h"
-#include "operators/r_support.h"
+#include "GuardedEval.h"
+#include "r_support.h"
 
 namespace {
 
-SEXP list_from(SEXP params) {
-    if (TYPEOF(params) == VECSXP) return params;
-    GuardedEval evaluator;
-    SEXP call = Rcpp::unwindProtect([&]() -> SEXP {
-        return Rf_lang2(Rf_install("as.list"), GuardedEval::as_argument(params));
+// Keeps an R object from the garbage collector until it is released.
+SEXP preserved(SEXP x) {
+    Rcpp::unwindProtect([&]() -> SEXP {
+        R_PreserveObject(x);
+        return R_NilValue;
     });
+    return x;
+}
+
+// The option list, preserved. A converted list is preserved while the
+// evaluator that made it still protects it.
+SEXP preserved_list(SEXP params) {
+    if (TYPEOF(params) == VECSXP) return preserved(params);
+    GuardedEval evaluator;
+    Rcpp::Shield<SEXP> argument(GuardedEval::as_argument(params));
+    SEXP call =
+        Rcpp::unwindProtect([&]() -> SEXP { return Rf_lang2(Rf_install("as.list"), argument); });
     Rcpp::Shield<SEXP> held(call);
     EvalOutcome outcome = evaluator.eval(call);
     GuardedEval::reissue_warnings(outcome);
     if (!outcome.completed) throw Rcpp::internal::InterruptedException();
     if (outcome.failed) throw Rcpp::not_compatible("could not convert using R function : as.list");
-    return outcome.value;
+    return preserved(outcome.value);
 }
 
 // A length-1 vector of the wanted type, coerced from any atomic scalar type.
 SEXP scalar_of_type(SEXP x, SEXPTYPE type) {
     if (Rf_xlength(x) != 1) throw Rcpp::not_compatible("expecting a single value");
-    if (TYPEOF(x) == type) return x;
-    switch (TYPEOF(x)) {
-        case LGLSXP:
-        case INTSXP:
-        case REALSXP:
-        case CPLXSXP:
-        case RAWSXP:
-            return coerce_vector(x, type);
-        default:
-            throw Rcpp::not_compatible("not compatible with requested type");
-    }
+    return as_storage(x, type);
 }
 
 }  // namespace
 
-OptionList::OptionList(SEXP params) {
-    SEXP list = list_from(params);
-    Rcpp::unwindProtect([&]() -> SEXP {
-        R_PreserveObject(list);
-        return R_NilValue;
-    });
-    list_ = list;
-}
+OptionList::OptionList(SEXP params) : list_(preserved_list(params)) {}
 
 OptionList::~OptionList() { R_ReleaseObject(list_); }
 

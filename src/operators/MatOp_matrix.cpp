@@ -7,22 +7,16 @@
 #include <stdexcept>
 
 #include "operators/dense_checks.h"
+#include "r_support.h"
 
 namespace {
 
 // Only double storage is viewed in place; the storage test comes first so
 // that nothing else is read from an object of another type.
 const double* checked_matrix_data(SEXP mat, int nrow, int ncol) {
-    switch (TYPEOF(mat)) {
-        case REALSXP:
-            break;
-        case LGLSXP:
-        case INTSXP:
-        case CPLXSXP:
-        case RAWSXP:
-            throw std::invalid_argument("Wrong R type for mapped vector");
-        default:
-            throw Rcpp::not_compatible("not compatible with requested type");
+    if (TYPEOF(mat) != REALSXP) {
+        if (is_coercible_atomic(mat)) throw std::invalid_argument("Wrong R type for mapped vector");
+        throw Rcpp::not_compatible("not compatible with requested type");
     }
     check_dense_shape(mat, nrow, ncol);
     return REAL(mat);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 
 PreservedVectors::~PreservedVectors() {
     for (SEXP x : held_) R_ReleaseObject(x);
@@ -33,24 +33,12 @@ const StorageNames storage_names[] = {
     {"dgRMatrix", "j", "row", "Need S4 class dgRMatrix for a mapped sparse matrix"},
 };
 
-// The slot as a vector of the given storage type. The slot is tested for
-// first, so that a missing one fails as an exception rather than through R's
-// own error.
+// The slot as a vector of the given storage type; a converted one is kept
+// alive for as long as the operator points into it.
 SEXP typed_slot(SEXP A, const char* name, SEXPTYPE type, PreservedVectors& converted) {
-    SEXP symbol = Rf_install(name);
-    if (!R_has_slot(A, symbol)) throw ConditionError("Rcpp::no_such_slot", "no such slot");
-    SEXP value = Rcpp::unwindProtect([&]() -> SEXP { return R_do_slot(A, symbol); });
-    if (TYPEOF(value) == type) return value;
-    switch (TYPEOF(value)) {
-        case LGLSXP:
-        case INTSXP:
-        case REALSXP:
-        case CPLXSXP:
-        case RAWSXP:
-            return converted.hold(coerce_vector(value, type));
-        default:
-            throw Rcpp::not_compatible("not compatible with requested type");
-    }
+    SEXP value = checked_slot(A, name);
+    SEXP typed = as_storage(value, type);
+    return typed == value ? value : converted.hold(typed);
 }
 
 bool is_host_class(SEXP A, const char* host_class) {

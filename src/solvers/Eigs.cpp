@@ -1,8 +1,9 @@
 #include "solvers/Eigs.h"
 
 #include <algorithm>
+#include <exception>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/initial_vector_table.h"
 #include "solvers/sizes.h"
 
@@ -14,17 +15,36 @@ namespace {
 // (an operator function calling back into the library) is refused at once.
 bool arpack_run_in_progress = false;
 
-class ArpackRun {
-  public:
-    ArpackRun() {
-        if (arpack_run_in_progress)
-            Rcpp::stop(
-                "another eigenvalue or singular value computation is in progress: ARPACK "
-                "allows one at a time, so a matrix function must not call the solvers");
-        arpack_run_in_progress = true;
-    }
-    ~ArpackRun() { arpack_run_in_progress = false; }
-};
+void end_arpack_run(void*) { arpack_run_in_progress = false; }
+
+// Runs body as the one ARPACK run of the process. The flag is cleared by R's
+// cleanup mechanism rather than by a destructor, so that an R error jumping
+// over the C++ frames of the run cannot leave every later run refused.
+// Exceptions are carried across the cleanup frame and rethrown after it.
+template <typename Body>
+void run_arpack(Body& body) {
+    if (arpack_run_in_progress)
+        Rcpp::stop(
+            "another eigenvalue or singular value computation is in progress: ARPACK "
+            "allows one at a time, so a matrix function must not call the solvers");
+    struct Run {
+        Body* body;
+        std::exception_ptr failure;
+    } run{&body, nullptr};
+    arpack_run_in_progress = true;
+    R_ExecWithCleanup(
+        [](void* data) -> SEXP {
+            Run* r = static_cast<Run*>(data);
+            try {
+                (*r->body)();
+            } catch (...) {
+                r->failure = std::current_exception();
+            }
+            return R_NilValue;
+        },
+        &run, end_arpack_run, nullptr);
+    if (run.failure) std::rethrow_exception(run.failure);
+}
 
 int checked_resid_length(int n) {
     check_nonnegative("n", n);
@@ -72,18 +92,20 @@ void Eigs::init_resid() {
 }
 
 void Eigs::compute(bool rvec_) {
-    ArpackRun run;
-    init_resid();
-    while (ido != 99) {
-        aupd();
-        if (ido == -1 || ido == 1) apply_op_workd();
-    }
-    if (info > 0) warning(1, info);
-    if (info < 0) error(1, info);
-    rvec = rvec_;
-    eupd();
-    if (ierr > 0) warning(2, ierr);
-    if (ierr < 0) error(2, ierr);
+    auto body = [&]() {
+        init_resid();
+        while (ido != 99) {
+            aupd();
+            if (ido == -1 || ido == 1) apply_op_workd();
+        }
+        if (info > 0) warning(1, info);
+        if (info < 0) error(1, info);
+        rvec = rvec_;
+        eupd();
+        if (ierr > 0) warning(2, ierr);
+        if (ierr < 0) error(2, ierr);
+    };
+    run_arpack(body);
 }
 
 SEXP Eigs::build_result(SEXP values, SEXP vectors, SEXP nconv, SEXP niter) {

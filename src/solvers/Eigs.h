@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operators/MatOp.h"
+#include "r_support.h"
 
 class Eigs {
   public:
@@ -60,6 +61,12 @@ class Eigs {
     int lworkl = 0;
     std::vector<double> workl;
     bool rvec = false;
+
+    // Non-finite operator results can make a LAPACK routine inside ARPACK
+    // reject its arguments through R's error handler; the ARPACK calls run
+    // under this scope so that such an R error unwinds the run as an
+    // exception.
+    UnwindScope unwind;
 
     int bmat_code() const { return bmat == 'G' ? 1 : 0; }
     int nconv() const { return iparam[4]; }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/arpack.h"
 #include "solvers/arpack_status.h"
 #include "solvers/sizes.h"
@@ -43,8 +43,10 @@ void EigsGen::aupd() {
     // largest is handed over as one less and refused as it should be.
     int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which),
         nev_c = std::min(nev, INT_MAX - 1), ncv_c = ncv, ldv = n, lworkl_c = lworkl;
-    dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(), &ldv,
-             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+    unwind.run([&] {
+        dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(), &ldv,
+                 iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+    });
 }
 
 void EigsGen::warning(int stage, int info_) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/EigsGen.h"
 #include "solvers/ritz_vectors.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/arpack.h"
 #include "solvers/arpack_status.h"
 #include "solvers/compare.h"
@@ -37,8 +37,10 @@ EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& whic
 void EigsSym::aupd() {
     int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
         ncv_c = ncv, ldv = n, lworkl_c = lworkl;
-    dsaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.begin(), &ldv,
-             iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+    unwind.run([&] {
+        dsaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.begin(), &ldv,
+                 iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);
+    });
 }
 
 void EigsSym::eupd() {
@@ -46,9 +48,11 @@ void EigsSym::eupd() {
     int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
         which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n, lworkl_c = lworkl;
     double sigma = op->sigmar, tol_c = tol;
-    dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma, &bmat_c,
-             &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv, iparam, ipntr,
-             workd.data(), workl.data(), &lworkl_c, &ierr);
+    unwind.run([&] {
+        dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma,
+                 &bmat_c, &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv,
+                 iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &ierr);
+    });
 }
 
 void EigsSym::warning(int stage, int info_) {

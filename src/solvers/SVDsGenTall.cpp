@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 #include "solvers/sizes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 
 SVDsSym::SVDsSym(int n_, int k, int nu_, int nv_, int ncv_, MatOp* op_, double tol_, int maxitr_)
     : EigsSym(n_, k, ncv_, op_, "LM", 1, 'I', tol_, maxitr_),

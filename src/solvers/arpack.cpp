@@ -1,41 +1,23 @@
 #include "solvers/arpack.h"
 
-#include <Rcpp.h>
-
 extern "C" {
 
-void F77_NAME(dsaupd)(int* ido, const char* bmat, int* n, const char* which, int* nev,
+void F77_NAME(dsaupd)(int* ido, const char* bmat, int* n, const char* which, int* nev, double* tol,
+                      double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr,
+                      double* workd, double* workl, int* lworkl, int* info, FC_LEN_T bmat_len,
+                      FC_LEN_T which_len);
+
+void F77_NAME(dnaupd)(int* ido, const char* bmat, int* n, const char* which, int* nev, double* tol,
+                      double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr,
+                      double* workd, double* workl, int* lworkl, int* info, FC_LEN_T bmat_len,
+                      FC_LEN_T which_len);
+
+void F77_NAME(dseupd)(int* rvec, const char* howmny, int* select, double* d, double* z, int* ldz,
+                      double* sigma, const char* bmat, int* n, const char* which, int* nev,
                       double* tol, double* resid, int* ncv, double* v, int* ldv, int* iparam,
                       int* ipntr, double* workd, double* workl, int* lworkl, int* info,
-                      FC_LEN_T bmat_len, FC_LEN_T which_len);
-
-void F77_NAME(dnaupd)(int* ido, const char* bmat, int* n, const char* which, int* nev,
-                      double* tol, double* resid, int* ncv, double* v, int* ldv, int* iparam,
-                      int* ipntr, double* workd, double* workl, int* lworkl, int* info,
-                      FC_LEN_T bmat_len, FC_LEN_T which_len);
-
-void F77_NAME(dseupd)(int* rvec, const char* howmny, int* select, double* d, double* z,
-                      int* ldz, double* sigma, const char* bmat, int* n, const char* which,
-                      int* nev, double* tol, double* resid, int* ncv, double* v, int* ldv,
-                      int* iparam, int* ipntr, double* workd, double* workl, int* lworkl,
-                      int* info, FC_LEN_T howmny_len, FC_LEN_T bmat_len, FC_LEN_T which_len);
+                      FC_LEN_T howmny_len, FC_LEN_T bmat_len, FC_LEN_T which_len);
 }
-
-namespace {
-
-// Non-finite operator results can make a LAPACK routine inside ARPACK report
-// an argument error, which R raises as an R error by a non-local exit. Under
-// unwind protection it travels as an exception instead, so that the run is
-// unwound and everything it holds released before R signals it.
-template <typename Call>
-void guarded(Call call) {
-    Rcpp::unwindProtect([&]() -> SEXP {
-        call();
-        return R_NilValue;
-    });
-}
-
-}  // namespace
 
 int which_string_to_code(const std::string& which) {
     const char first = which.empty() ? '\0' : which[0];
@@ -43,19 +25,29 @@ int which_string_to_code(const std::string& which) {
     switch (first) {
         case 'L':
             switch (second) {
-                case 'M': return 0;
-                case 'R': return 2;
-                case 'I': return 4;
-                case 'A': return 6;
-                default: return 0;
+                case 'M':
+                    return 0;
+                case 'R':
+                    return 2;
+                case 'I':
+                    return 4;
+                case 'A':
+                    return 6;
+                default:
+                    return 0;
             }
         case 'S':
             switch (second) {
-                case 'M': return 1;
-                case 'R': return 3;
-                case 'I': return 5;
-                case 'A': return 7;
-                default: return 0;
+                case 'M':
+                    return 1;
+                case 'R':
+                    return 3;
+                case 'I':
+                    return 5;
+                case 'A':
+                    return 7;
+                default:
+                    return 0;
             }
         case 'B':
             return second == 'E' ? 8 : 0;
@@ -73,41 +65,40 @@ char bmat_code_to_char(int code) { return code == 1 ? 'G' : 'I'; }
 
 char howmny_code_to_char(int code) {
     switch (code) {
-        case 1: return 'P';
-        case 2: return 'S';
-        default: return 'A';
+        case 1:
+            return 'P';
+        case 2:
+            return 'S';
+        default:
+            return 'A';
     }
 }
 
 void dsaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, double* resid,
-              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
-              double* workl, int* lworkl, int* info) {
+              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info) {
     const char bmat_char = bmat_code_to_char(*bmat);
-    guarded([&] {
-        F77_CALL(dsaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
-                         ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
-    });
+    F77_CALL(dsaupd)
+    (ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v, ldv, iparam, ipntr,
+     workd, workl, lworkl, info, 1, 2);
 }
 
 void dnaupd_c(int* ido, int* bmat, int* n, int* which, int* nev, double* tol, double* resid,
-              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
-              double* workl, int* lworkl, int* info) {
+              int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info) {
     const char bmat_char = bmat_code_to_char(*bmat);
-    guarded([&] {
-        F77_CALL(dnaupd)(ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v,
-                         ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 2);
-    });
+    F77_CALL(dnaupd)
+    (ido, &bmat_char, n, which_code_to_string(*which), nev, tol, resid, ncv, v, ldv, iparam, ipntr,
+     workd, workl, lworkl, info, 1, 2);
 }
 
-void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ldz,
-              double* sigma, int* bmat, int* n, int* which, int* nev, double* tol,
-              double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr,
-              double* workd, double* workl, int* lworkl, int* info) {
+void dseupd_c(int* rvec, int* howmny, int* select, double* d, double* z, int* ldz, double* sigma,
+              int* bmat, int* n, int* which, int* nev, double* tol, double* resid, int* ncv,
+              double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+              int* lworkl, int* info) {
     const char howmny_char = howmny_code_to_char(*howmny);
     const char bmat_char = bmat_code_to_char(*bmat);
-    guarded([&] {
-        F77_CALL(dseupd)(rvec, &howmny_char, select, d, z, ldz, sigma, &bmat_char, n,
-                         which_code_to_string(*which), nev, tol, resid, ncv, v, ldv, iparam, ipntr,
-                         workd, workl, lworkl, info, 1, 1, 2);
-    });
+    F77_CALL(dseupd)
+    (rvec, &howmny_char, select, d, z, ldz, sigma, &bmat_char, n, which_code_to_string(*which), nev,
+     tol, resid, ncv, v, ldv, iparam, ipntr, workd, workl, lworkl, info, 1, 1, 2);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "operators/r_support.h"
+#include "r_support.h"
 
 namespace {
 
