@@ -52,9 +52,15 @@ SEXP as_storage(SEXP x, SEXPTYPE type) {
 }
 
 SEXP checked_slot(SEXP object, const char* name) {
-    SEXP symbol = Rf_install(name);
-    if (!R_has_slot(object, symbol)) throw ConditionError("Rcpp::no_such_slot", "no such slot");
-    return Rcpp::unwindProtect([&]() -> SEXP { return R_do_slot(object, symbol); });
+    // Making the symbol and R's first slot test allocate.
+    bool present = false;
+    SEXP value = Rcpp::unwindProtect([&]() -> SEXP {
+        SEXP symbol = Rf_install(name);
+        present = R_has_slot(object, symbol);
+        return present ? R_do_slot(object, symbol) : R_NilValue;
+    });
+    if (!present) throw ConditionError("Rcpp::no_such_slot", "no such slot");
+    return value;
 }
 
 void r_warning(const std::string& text) {

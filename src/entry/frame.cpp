@@ -28,7 +28,10 @@ SEXP preserved_list(SEXP params) {
     EvalOutcome outcome = evaluator.eval(call);
     GuardedEval::reissue_warnings(outcome);
     if (!outcome.completed) throw Rcpp::internal::InterruptedException();
-    if (outcome.failed) throw Rcpp::not_compatible("could not convert using R function : as.list");
+    // An as.list method may return anything; the options are read from a
+    // list only.
+    if (outcome.failed || TYPEOF(outcome.value) != VECSXP)
+        throw Rcpp::not_compatible("could not convert using R function : as.list");
     return preserved(outcome.value);
 }
 
@@ -68,18 +71,50 @@ std::string as_string(SEXP x) {
     return CHAR(STRING_ELT(x, 0));
 }
 
+namespace {
+
+// R's own function of this name: the global environment, where the error is
+// signalled, may bind the name to something else.
+SEXP base_function(const char* name) { return Rf_findFun(Rf_install(name), R_BaseEnv); }
+
+// The innermost R call on R's stack: the last entry of sys.calls().
+SEXP last_call() {
+    SEXP expr = PROTECT(Rf_lang1(base_function("sys.calls")));
+    SEXP calls = PROTECT(Rf_eval(expr, R_GlobalEnv));
+    SEXP call = R_NilValue;
+    for (SEXP cell = calls; TYPEOF(cell) == LISTSXP; cell = CDR(cell)) call = CAR(cell);
+    UNPROTECT(2);
+    return call;
+}
+
+}  // namespace
+
 namespace frame_detail {
 
+// As Rcpp's own conversion of an exception, but with the call from base's
+// sys.calls: Rcpp's looks sys.calls up from the global environment, so a
+// binding of the user's would run here, inside the catch block, where an R
+// error or a C++ exception out of it would end the process.
 SEXP make_condition(const std::exception& ex) {
+    Rcpp::Shelter<SEXP> shelter;
+    std::string condition_class;
+    SEXP cppstack = R_NilValue;
+    bool include_call = true;
     if (const ConditionError* classed = dynamic_cast<const ConditionError*>(&ex)) {
-        Rcpp::Shelter<SEXP> shelter;
-        SEXP call = shelter(::get_last_call());
-        SEXP classes = shelter(::get_exception_classes(classed->condition_class()));
-        return ::make_condition(classed->what(), call, R_NilValue, classes);
+        condition_class = classed->condition_class();
+    } else {
+        condition_class = demangle(typeid(ex).name());
+        const Rcpp::exception* rcpp_ex = dynamic_cast<const Rcpp::exception*>(&ex);
+        if (rcpp_ex) {
+            include_call = rcpp_ex->include_call();
+            rcpp_ex->copy_stack_trace_to_r();
+        }
+        if (include_call) cppstack = shelter(rcpp_get_stack_trace());
+        rcpp_set_stack_trace(R_NilValue);
     }
-    if (const Rcpp::exception* rcpp_ex = dynamic_cast<const Rcpp::exception*>(&ex))
-        return rcpp_exception_to_r_condition(*rcpp_ex);
-    return exception_to_r_condition(ex);
+    SEXP call = include_call ? shelter(last_call()) : R_NilValue;
+    SEXP classes = shelter(get_exception_classes(condition_class));
+    return ::make_condition(ex.what(), call, cppstack, classes);
 }
 
 SEXP signal_failure(Failure failure, SEXP payload) {
@@ -91,7 +126,7 @@ SEXP signal_failure(Failure failure, SEXP payload) {
             Rcpp::internal::resumeJump(payload);
             return R_NilValue;
         case Failure::condition: {
-            SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), payload));
+            SEXP call = PROTECT(Rf_lang2(base_function("stop"), payload));
             Rf_eval(call, R_GlobalEnv);
             UNPROTECT(2);
             return R_NilValue;

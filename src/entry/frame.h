@@ -8,7 +8,8 @@
 #include <string>
 
 // The option list of one entry call, turned into an R list when it is not one
-// (through R's as.list) and kept from R's garbage collector while it is held.
+// (through R's as.list, whose value must be a list) and kept from R's garbage
+// collector while it is held.
 class OptionList {
   public:
     explicit OptionList(SEXP params);

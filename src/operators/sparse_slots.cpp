@@ -11,6 +11,9 @@ PreservedVectors::~PreservedVectors() {
 
 SEXP PreservedVectors::hold(SEXP x) {
     held_.reserve(held_.size() + 1);
+    // x is a new vector that nothing references yet, and the unwind
+    // protection allocates before the preserve does.
+    Rcpp::Shield<SEXP> guard(x);
     Rcpp::unwindProtect([&]() -> SEXP {
         R_PreserveObject(x);
         return R_NilValue;

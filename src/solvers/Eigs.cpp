@@ -95,6 +95,9 @@ void Eigs::compute(bool rvec_) {
     auto body = [&]() {
         init_resid();
         while (ido != 99) {
+            // A long run stays interruptible; the interrupt unwinds it as an
+            // R error would.
+            unwind.run([] { R_CheckUserInterrupt(); });
             aupd();
             if (ido == -1 || ido == 1) apply_op_workd();
         }

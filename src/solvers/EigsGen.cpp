@@ -1,6 +1,7 @@
 #include "solvers/EigsGen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,13 +14,14 @@ namespace {
 
 // Sizes are refused before anything is allocated for them. The work array's
 // length is formed in two steps because 3 ncv^2 overflows 64 bits for the
-// largest ncv.
-int checked_basis_size(int n, int ncv) {
+// largest ncv. Returns the length of the basis as it is allocated.
+int checked_basis_length(int n, int ncv) {
     check_nonnegative("ncv", ncv);
     const long long inner = static_cast<long long>(ncv) * (ncv + 2LL);
     checked_count("ncv * (ncv + 2)", inner);
     checked_count("3 * ncv^2 + 6 * ncv", 3 * inner);
-    return checked_count("n * ncv", static_cast<long long>(n) * ncv);
+    checked_count("n * ncv", static_cast<long long>(n) * ncv);
+    return n * allocated_basis_size(n, ncv);
 }
 
 }  // namespace
@@ -27,14 +29,20 @@ int checked_basis_size(int n, int ncv) {
 EigsGen::EigsGen(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
                  char bmat_, double tol_, int maxitr_)
     : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_),
-      V(checked_basis_size(n, ncv)) {
+      V(checked_basis_length(n, ncv)) {
+    // ARPACK is still handed the requested ncv and lworkl.
+    const int columns = allocated_basis_size(n, ncv);
     lworkl = 3 * ncv * ncv + 6 * ncv;
-    workl.assign(lworkl, 0.0);
+    workl.assign(3 * columns * columns + 6 * columns, 0.0);
 }
 
 void EigsGen::aupd() {
-    int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which), nev_c = nev,
-        ncv_c = ncv, ldv = n, lworkl_c = lworkl;
+    // dnaupd tests ncv <= nev + 1 in 32-bit arithmetic, which wraps for the
+    // largest nev and lets the problem through to write far outside its
+    // arrays. Every nev of ncv - 1 or more fails that test alike, so the
+    // largest is handed over as one less and refused as it should be.
+    int bmat_c = bmat_code(), n_c = n, which_c = which_string_to_code(which),
+        nev_c = std::min(nev, INT_MAX - 1), ncv_c = ncv, ldv = n, lworkl_c = lworkl;
     unwind.run([&] {
         dnaupd_c(&ido, &bmat_c, &n_c, &which_c, &nev_c, &tol, resid.data(), &ncv_c, V.data(), &ldv,
                  iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &info);

@@ -31,7 +31,8 @@ class EigsGen : public Eigs {
     // into eigenvalues 1 / nu + sigmar of A; otherwise leaves them alone.
     void back_transform(ComplexList& values) const;
 
-    // Arnoldi basis: n rows, ncv columns, column-major.
+    // Arnoldi basis: n rows, ncv columns, column-major (fewer when ncv > n,
+    // which ARPACK refuses; see allocated_basis_size).
     std::vector<double> V;
 
   private:

@@ -25,11 +25,13 @@ EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& whic
                  char bmat_, double tol_, int maxitr_)
     : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_) {
     checked_basis_size(n, nev, ncv);
-    V = Rcpp::NumericMatrix(alloc_zero_matrix(n, ncv));
-    ritz_values = Rcpp::NumericVector(alloc_vector(REALSXP, nev));
+    // ARPACK is still handed the requested nev, ncv and lworkl.
+    const int columns = allocated_basis_size(n, ncv);
+    V = Rcpp::NumericMatrix(alloc_zero_matrix(n, columns));
+    ritz_values = Rcpp::NumericVector(alloc_vector(REALSXP, std::min(nev, columns)));
     std::fill(ritz_values.begin(), ritz_values.end(), 0.0);
     lworkl = ncv * (ncv + 8);
-    workl.assign(lworkl, 0.0);
+    workl.assign(columns * (columns + 8), 0.0);
 }
 
 void EigsSym::aupd() {

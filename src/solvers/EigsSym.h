@@ -20,7 +20,8 @@ class EigsSym : public Eigs {
     void eupd() override;
 
     // Lanczos basis during the iteration, Ritz vectors after dseupd with
-    // vectors: column j belongs to entry j of ritz_values.
+    // vectors: column j belongs to entry j of ritz_values. n x ncv and nev
+    // values for every problem ARPACK accepts; see allocated_basis_size.
     Rcpp::NumericMatrix V;
     Rcpp::NumericVector ritz_values;
 

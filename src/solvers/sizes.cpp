@@ -2,6 +2,7 @@
 
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <climits>
 
 void check_nonnegative(const char* name, int value) {
@@ -13,3 +14,5 @@ int checked_count(const char* what, long long count) {
         Rcpp::stop("%s = %lld elements exceeds the limit of 2^31 - 1", what, count);
     return static_cast<int>(count);
 }
+
+int allocated_basis_size(int n, int ncv) { return std::min(n, ncv); }
