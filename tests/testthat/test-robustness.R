@@ -88,6 +88,8 @@ test_that("every bad input of every entry point ends in an R error or a valid re
         expect_identical(unmet, NULL)
         seconds <- as.numeric(sub("^CASE \\d+ (\\S+) .*$", "\\1", lines))
         slow <- vapply(seen[seconds > 20], function(i) cases[[i]]$id, "")
-        if (!nzchar(Sys.getenv("TOLVANE_CHILD_VALGRIND"))) expect_identical(slow, character())
+        # A hang shows as a case far slower than the rest; the instrumented builds are slow.
+        if (!nzchar(Sys.getenv("TOLVANE_CHILD_VALGRIND")) && !under_asan())
+            expect_identical(slow, character())
     }
 })
