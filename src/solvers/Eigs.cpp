@@ -46,8 +46,10 @@ void run_arpack(Body& body) {
     if (run.failure) std::rethrow_exception(run.failure);
 }
 
+// Both sizes are refused before resid, the first array, is allocated.
 int checked_resid_length(int n) {
     check_nonnegative("n", n);
+    checked_count("3 * n", 3LL * n);
     return n;
 }
 
@@ -65,7 +67,7 @@ Eigs::Eigs(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, in
       workmode(workmode_),
       op(op_),
       resid(n, 0.0),
-      workd(checked_count("3 * n", 3LL * n), 0.0) {
+      workd(3 * n, 0.0) {
     iparam[0] = 1;
     iparam[2] = maxitr;
     iparam[3] = 1;

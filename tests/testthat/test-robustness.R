@@ -121,11 +121,12 @@ test_that("the general driver refuses k = 2^31 - 1, which dnaupd's own test lets
         "cat('refused\\n')"), "refused")
 })
 
-test_that("a k or ncv far beyond n is refused by ARPACK without an allocation of its size", {
+test_that("a k, ncv or n too large is refused without an allocation of its size", {
     skip_if(under_asan(), "AddressSanitizer needs more address space than the limit leaves")
     skip_if(under_child_valgrind(), "valgrind needs more address space than the limit leaves")
     # Under a 2 GB limit the 16 GB that these sizes used to allocate first
-    # would fail as an allocation; ARPACK's own refusal must come instead.
+    # would fail as an allocation; ARPACK's own refusal must come instead, or
+    # for an n whose 3 n does not fit 32 bits, the refusal of that count.
     expect_limited_child_ok(c(
         "S <- sym_with_values(c(6, -5, 4, 3, 2, 1)); G <- S + diag(6) * 0.5",
         "message_of <- function(expr) tryCatch({ expr; 'no error' }, error = conditionMessage)",
@@ -138,7 +139,12 @@ test_that("a k or ncv far beyond n is refused by ARPACK without an allocation of
         "  list(quote(call_entry('eigs_gen', G, 6L, 2L, opts_gen(ncv = 26753L), 0L)), gen),",
         "  list(quote(call_entry('svds_sym', S, 6L, big, 1L, 1L, opts_svd(ncv = 5L), 1L)), sym),",
         "  list(quote(call_entry('svds_gen', S, 6L, 6L, 2L, 1L, 1L, opts_svd(ncv = 46336L), 0L)),",
-        "       sym))",
+        "       sym),",
+        "  list(quote(call_entry('eigs_fun', function(x, args) x, NULL, 715827883L, 2L,",
+        "                        opts_fun(), 6L)),",
+        "       '3 * n = 2147483649 elements exceeds the limit of 2^31 - 1'),",
+        "  list(quote(call_entry('svds_sym', function(x, args) x, big, 2L, 1L, 1L, opts_svd(), 6L)),",
+        "       '3 * n = 6442450941 elements exceeds the limit of 2^31 - 1'))",
         "for (check in checks) {",
         "    got <- message_of(eval(check[[1]]))",
         "    if (!identical(got, check[[2]])) stop(deparse(check[[1]]), ' gave ', got)",
