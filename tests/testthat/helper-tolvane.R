@@ -62,7 +62,7 @@ expect_child_ok <- function(code, pattern = NULL) {
     invisible(res)
 }
 
-# Symmetric test matrices with known spectra: Q diag(values) Q'.
+# Symmetric test matrices with known eigenvalues: Q diag(values) Q'.
 sym_with_values <- function(values, seed = 1) {
     set.seed(seed)
     n <- length(values)
