@@ -23,6 +23,9 @@ opts_svd <- function(...) modifyList(list(ncv = 20L, tol = 1e-10, maxitr = 1000L
 # The condition an expression signals (NULL when it signals none).
 condition_of <- function(expr) tryCatch({ expr; NULL }, error = function(e) e)
 
+# The message of the error an expression signals ("no error" when it signals none).
+message_of <- function(expr) tryCatch({ expr; "no error" }, error = conditionMessage)
+
 # The error has exactly this message and this class vector.
 expect_error_exact <- function(expr, message, class = "Rcpp::exception") {
     e <- condition_of(expr)

@@ -6,6 +6,13 @@ source(test_path("robustness-cases.R"), local = TRUE)
 under_asan <- function() nzchar(Sys.getenv("ASAN_OPTIONS"))
 under_child_valgrind <- function() nzchar(Sys.getenv("TOLVANE_CHILD_VALGRIND"))
 
+# AddressSanitizer and valgrind need more address space than the tests that
+# provoke failed allocations leave their children.
+skip_without_address_limit <- function() {
+    skip_if(under_asan(), "AddressSanitizer needs more address space than the limit leaves")
+    skip_if(under_child_valgrind(), "valgrind needs more address space than the limit leaves")
+}
+
 # Runs R scripts in fresh R processes, all at once, and waits for them; gives
 # each one's exit status and output lines. Outside AddressSanitizer (whose
 # shadow memory needs more) the processes run under an address-space limit
@@ -110,7 +117,6 @@ test_that("the general driver refuses k = 2^31 - 1, which dnaupd's own test lets
     # and the run used to write far outside its arrays.
     expect_limited_child_ok(c(
         "set.seed(2); G <- matrix(rnorm(36), 6)",
-        "message_of <- function(expr) tryCatch({ expr; 'no error' }, error = conditionMessage)",
         "k <- .Machine$integer.max",
         "got <- c(message_of(call_entry('eigs_gen', G, 6L, k, opts_gen(ncv = 5L), 0L)),",
         "         message_of(call_entry('eigs_fun', function(x, args) G %*% x, NULL, 6L, k,",
@@ -122,14 +128,12 @@ test_that("the general driver refuses k = 2^31 - 1, which dnaupd's own test lets
 })
 
 test_that("a k, ncv or n too large is refused without an allocation of its size", {
-    skip_if(under_asan(), "AddressSanitizer needs more address space than the limit leaves")
-    skip_if(under_child_valgrind(), "valgrind needs more address space than the limit leaves")
+    skip_without_address_limit()
     # Under a 2 GB limit the 16 GB that these sizes used to allocate first
     # would fail as an allocation; ARPACK's own refusal must come instead, or
     # for an n whose 3 n does not fit 32 bits, the refusal of that count.
     expect_limited_child_ok(c(
         "S <- sym_with_values(c(6, -5, 4, 3, 2, 1)); G <- S + diag(6) * 0.5",
-        "message_of <- function(expr) tryCatch({ expr; 'no error' }, error = conditionMessage)",
         "big <- .Machine$integer.max",
         "sym <- 'ARPACK/dsaupd: k < ncv <= n must be satisfied'",
         "gen <- 'ARPACK/dnaupd: 2 <= ncv - k <= n must be satisfied'",
@@ -371,8 +375,7 @@ test_that("every warning the library issues can become an error without leaking"
 })
 
 test_that("an allocation that fails ends the call with an R error and releases everything", {
-    skip_if(under_asan(), "AddressSanitizer needs more address space than the limit leaves")
-    skip_if(under_child_valgrind(), "valgrind needs more address space than the limit leaves")
+    skip_without_address_limit()
     # The Lanczos basis of n = 2e7 and ncv = 100 is 2e9 doubles, within the
     # 32-bit count but far beyond a 3 GB address space: R refuses the
     # allocation inside the driver's constructor. The 640 MB of ARPACK work
