@@ -82,10 +82,15 @@ test_that("results are ordered by signed value whatever the selection rule", {
     expect_lt(rel_err(r$values, c(3, 2)), 1e-10)
 })
 
-test_that("the triangle comes from lower for code 3, whatever the object's uplo slot says", {
-    dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "U")
-    r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), TRUE, 3L)
-    expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+test_that("code 3 takes its triangle from the object's uplo slot, whatever lower says", {
+    for (lower in c(TRUE, FALSE)) {
+        dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
+        r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
+        expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+        dsy <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
+        r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
+        expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+    }
 })
 
 test_that("partial and failed convergence give the exact warnings and list shapes", {
