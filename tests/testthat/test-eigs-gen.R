@@ -202,9 +202,8 @@ test_that("the shift is real below |sigmai| = 1e-16 and complex from it, NaN inc
     # On a diagonal A: Re(1 / (d - sigma)) = (d - sigmar) / ((d - sigmar)^2 + sigmai^2).
     op_values <- (d - 3.5) / ((d - 3.5)^2 + 0.25)
     expect_equal(run(0.5), op_values[order(-abs(op_values))][1:2], tolerance = 1e-10)
-    # NaN sigmai: complex path, whose solves are NaN; a clean R error.
-    e <- condition_of(run(NaN))
-    expect_s3_class(e, "error")
+    # A NaN sigmai has no meaning as a shift: refused before anything is factored.
+    expect_error_exact(run(NaN), "sigmai must be finite in shift-and-invert mode, got NaN")
     expect_equal(run(0), c(4, 2), tolerance = 1e-10)
 })
 

@@ -125,7 +125,8 @@ test_that("ARPACK status errors are exact", {
         list(opts_sym(which = "LR"), 3L,
              "ARPACK/dsaupd: which must be one of 'LM', 'SM', 'LA', 'SA', 'BE'"),
         list(opts_sym(which = "BE"), 1L, "ARPACK/dsaupd: error code -13"),
-        list(opts_sym(workmode = 6L), 3L, "ARPACK/dsaupd: error code -10"),
+        list(opts_sym(workmode = 6L), 3L,
+             "workmode must be 1 (regular) or 3 (shift-and-invert), got 6"),
         list(opts_sym(ncv = 3L), 3L, "ARPACK/dsaupd: k < ncv <= n must be satisfied"),
         list(opts_sym(maxitr = 0L), 3L, "ARPACK/dsaupd: maxitr must be positive"),
         list(opts_sym(), 0L, "ARPACK/dsaupd: k must be positive"))
