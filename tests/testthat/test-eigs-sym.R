@@ -138,13 +138,12 @@ test_that("ARPACK status errors are exact", {
     expect_error_exact(call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L),
                                   TRUE, 1L),
                        "ARPACK/dsaupd: starting vector is zero")
-    # "SA1" acts as "SA"; unknown or lower-case rules act as "LM".
+    # "SAX" acts as "SA"; unknown or lower-case rules are refused, never run as "LM".
     r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = "SAX", retvec = FALSE), TRUE, 1L)
     expect_lt(rel_err(r$values, wanted("SA", 2)), 1e-8)
-    for (which in c("sm", "BA", "S", ""))  {
-        r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = which, retvec = FALSE), TRUE, 1L)
-        expect_lt(rel_err(r$values, wanted("LM", 2)), 1e-8)
-    }
+    for (which in c("sm", "BA", "S", ""))
+        expect_error_exact(call_entry("eigs_sym", A, n, 2L, opts_sym(which = which), TRUE, 1L),
+                           "ARPACK/dsaupd: which must be one of 'LM', 'SM', 'LA', 'SA', 'BE'")
 })
 
 test_that("the frame converts arguments and options with the exact messages", {
