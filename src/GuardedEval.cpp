@@ -1,5 +1,7 @@
 #include "GuardedEval.h"
 
+#include <cstring>
+
 #include "r_support.h"
 
 namespace {
@@ -93,33 +95,36 @@ void run_at_top_level(void* p) {
     SET_VECTOR_ELT(run->slots, VALUE, value);
 }
 
-void read_last_error(void* slots) {
-    SEXP call = PROTECT(Rf_lang1(Rf_install("geterrmessage")));
-    SET_VECTOR_ELT(static_cast<SEXP>(slots), VALUE, Rf_eval(call, R_BaseEnv));
-    UNPROTECT(1);
-}
-
 // The first string of a character vector, or "".
 std::string first_string(SEXP x) {
     if (TYPEOF(x) != STRSXP || XLENGTH(x) < 1) return std::string();
     return CHAR(STRING_ELT(x, 0));
 }
 
-// The message of an error that R handled itself, as it recorded it in its
-// last error message ("Error: <message>\n" when it has no call).
-std::string last_error_message(SEXP slots) {
-    std::string text;
-    if (R_ToplevelExec(read_last_error, slots)) text = first_string(VECTOR_ELT(slots, VALUE));
-    SET_VECTOR_ELT(slots, VALUE, R_NilValue);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+// The message of an error as R recorded it in its error buffer
+// ("Error: <message>\n" when it has no call).
+std::string recorded_error_message(const char* text) {
+    std::string message(text);
+    if (!message.empty() && message.back() == '\n') message.pop_back();
     const std::string head = "Error: ";
-    if (text.compare(0, head.size(), head) == 0) text.erase(0, head.size());
-    return text;
+    if (message.compare(0, head.size(), head) == 0) message.erase(0, head.size());
+    return message;
+}
+
+// R's error buffer holds at most 8192 bytes (BUFSIZE), its terminator
+// included.
+const std::size_t error_buffer_size = 8192;
+
+void copy_error_buffer(std::vector<char>& copy) {
+    const char* current = R_curErrorBuf();
+    const std::size_t length = strnlen(current, copy.size() - 1);
+    std::memcpy(copy.data(), current, length);
+    copy[length] = '\0';
 }
 
 }  // namespace
 
-GuardedEval::GuardedEval() {
+GuardedEval::GuardedEval() : error_buffer_before_(error_buffer_size, '\0') {
     const Shared& names = shared();
     slots_ = Rcpp::unwindProtect([&]() -> SEXP {
         SEXP slots = PROTECT(Rf_allocVector(VECSXP, SLOT_COUNT));
@@ -142,6 +147,11 @@ EvalOutcome GuardedEval::eval(SEXP call, void (*prepare)(void*), void* data) {
     SEXP store = VECTOR_ELT(slots_, STORE);
     SEXP runner_call = VECTOR_ELT(slots_, RUNNER_CALL);
     release();
+    // R writes its error buffer only for an error that it handles itself;
+    // comparing with this copy tells such an error from a jump to the top
+    // level that records none (an "abort" restart). An error whose text is
+    // that of the error before it cannot be told from such a jump.
+    copy_error_buffer(error_buffer_before_);
     SETCADR(runner_call, call);
     TopLevelRun run{slots_, prepare, data};
     const bool returned = R_ToplevelExec(run_at_top_level, &run);
@@ -170,10 +180,17 @@ EvalOutcome GuardedEval::eval(SEXP call, void (*prepare)(void*), void* data) {
     outcome.completed = !interrupted;
     if (!returned && !interrupted && !outcome.failed) {
         // The handler never saw it: an error signalled to exiting handlers
-        // only (an exhausted C stack), an allocation refused in prepare, or
-        // a jump to the top level; R has printed its error, if any.
+        // only (an exhausted C stack) or an allocation refused in prepare,
+        // which R has printed and recorded, or a jump to the top level that
+        // abandoned the evaluation without an error.
         outcome.failed = true;
-        outcome.error_message = last_error_message(slots_);
+        const char* now = R_curErrorBuf();
+        if (std::strncmp(now, error_buffer_before_.data(), error_buffer_before_.size()) != 0)
+            outcome.error_message = recorded_error_message(now);
+        else
+            outcome.error_message =
+                "the R function did not complete: its evaluation was abandoned, by an "
+                "\"abort\" restart for instance";
     }
     if (outcome.completed && !outcome.failed) outcome.value = VECTOR_ELT(slots_, VALUE);
     return outcome;

@@ -21,10 +21,12 @@ struct EvalOutcome {
 // handler that collects and muffles warnings and that records an error's
 // condition message or an interrupt before leaving the evaluation. An error
 // that reaches no calling handler (an exhausted C stack) is printed by R and
-// reported with the message R recorded for it. The handler, the environment
-// it reports into and the call that runs it are made once per evaluator, so
-// that an evaluation allocates nothing beyond what R's own evaluation of the
-// call does.
+// reported with the message R recorded for it; a jump to the top level that
+// records no error (an "abort" restart) is reported as an error saying that
+// the evaluation did not complete. The handler, the environment it reports
+// into, the call that runs it and the copy of R's error buffer are made once
+// per evaluator, so that an evaluation allocates nothing beyond what R's own
+// evaluation of the call does.
 class GuardedEval {
   public:
     GuardedEval();
@@ -54,6 +56,8 @@ class GuardedEval {
     // A list that keeps the handlers' environment, the runner call and the
     // last value from R's garbage collector.
     SEXP slots_;
+    // R's error buffer as it was when the last evaluation started.
+    std::vector<char> error_buffer_before_;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #define TOLVANE_ENTRY_SVD_OPTIONS_H
 
 #include "entry/frame.h"
+#include "entry/option_checks.h"
 
 struct SvdOptions {
     int ncv;
@@ -14,6 +15,9 @@ struct SvdOptions {
         : ncv(as_int(options["ncv"])),
           tol(as_double(options["tol"])),
           maxitr(as_int(options["maxitr"])) {}
+
+    // Made once every argument is converted: a NaN tol.
+    void check() const { check_tol(tol); }
 };
 
 #endif

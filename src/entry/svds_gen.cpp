@@ -40,6 +40,7 @@ extern "C" SEXP svds_gen(SEXP A, SEXP m_, SEXP n_, SEXP k_, SEXP nu_, SEXP nv_, 
         const int nv = as_int(nv_);
         const SvdOptions svd(options);
         const int mattype = as_int(mattype_);
+        svd.check();
 
         std::unique_ptr<MatOp> op(
             create_mat_op(A, mattype, m, n, 0.0, 0.0, false, 'L', R_NilValue));

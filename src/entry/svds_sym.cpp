@@ -16,6 +16,7 @@ extern "C" SEXP svds_sym(SEXP A, SEXP n_, SEXP k_, SEXP nu_, SEXP nv_, SEXP para
         const int nv = as_int(nv_);
         const SvdOptions svd(options);
         const int mattype = as_int(mattype_);
+        svd.check();
 
         std::unique_ptr<MatOp> op(
             create_mat_op(A, mattype, n, n, 0.0, 0.0, false, 'L', R_NilValue));

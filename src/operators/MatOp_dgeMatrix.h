@@ -5,8 +5,9 @@
 #include "operators/MatOp_matrix.h"
 #include "operators/dense_checks.h"
 
-// The shape is the caller's nrow x ncol; the object's "Dim" slot is not read,
-// but the slot "x" must hold at least nrow * ncol doubles.
+// The shape is the caller's nrow x ncol, which the factory has checked
+// against the object's "Dim" slot; the slot "x" must hold at least
+// nrow * ncol doubles.
 class MatOp_dgeMatrix : public MatOp_matrix {
   public:
     MatOp_dgeMatrix(SEXP x_slot, int nrow, int ncol, double sigmar, double sigmai, bool can_shift)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "operators/dense_checks.h"
+#include "operators/finite_check.h"
 #include "r_support.h"
 
 namespace {
@@ -45,10 +46,12 @@ void MatOp_matrix::factorize() {
     if (real_shift()) {
         Eigen::MatrixXd W = mat;
         W.diagonal().array() -= sigmar;
+        check_finite_shifted(W);
         solver.compute(W);
     } else {
         Eigen::MatrixXcd Wc = mat.cast<std::complex<double> >();
         Wc.diagonal().array() -= std::complex<double>(sigmar, sigmai);
+        check_finite_shifted(Wc);
         csolver.compute(Wc);
         cwork = Eigen::VectorXcd::Zero(nrow);
         csolution = Eigen::VectorXcd::Zero(nrow);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "operators/finite_check.h"
+
 namespace {
 
 template <typename View>
@@ -113,6 +115,8 @@ void MatOp_sparseMatrix<Storage>::factorize(Solver<Scalar>& lu, Scalar sigma) {
         Eigen::SparseMatrix<Scalar, SparseView::IsRowMajor ? Eigen::RowMajor : Eigen::ColMajor, int>
             S;
         build_shifted(mat, sigma, S);
+        check_finite_shifted(
+            Eigen::Map<const Eigen::Matrix<Scalar, Eigen::Dynamic, 1>>(S.valuePtr(), S.nonZeros()));
         run_lu(lu, S);
     }
     check_factorization(lu);

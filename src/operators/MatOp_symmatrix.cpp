@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "operators/dense_checks.h"
+#include "operators/finite_check.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ void MatOp_symmatrix::factorize() {
         W.triangularView<Eigen::StrictlyLower>() = mat.transpose();
     }
     W.diagonal().array() -= sigmar;
+    // W holds the stored triangle and its mirror: the other triangle of the
+    // array, never read, may hold anything.
+    check_finite_shifted(W);
     solver.compute(W);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "operators/dim_slot.h"
 #include "r_support.h"
 
 PreservedVectors::~PreservedVectors() {
@@ -67,14 +68,6 @@ bool is_host_class(SEXP A, const char* host_class) {
     return false;
 }
 
-void check_dimensions(SEXP dim, int nrow, int ncol) {
-    if (XLENGTH(dim) != 2) Rcpp::stop("the \"Dim\" slot must hold 2 values");
-    const int* d = INTEGER(dim);
-    if (d[0] < 0 || d[1] < 0) Rcpp::stop("the \"Dim\" slot must not hold negative values");
-    if (d[0] != nrow || d[1] != ncol)
-        Rcpp::stop("matrix is %d x %d, expected %d x %d", d[0], d[1], nrow, ncol);
-}
-
 // "p" has one entry per slice and one more, starts at 0 and never decreases.
 void check_pointers(SEXP p, int outer_size) {
     if (XLENGTH(p) != static_cast<R_xlen_t>(outer_size) + 1)
@@ -124,7 +117,7 @@ SparseSlots read_sparse_slots(SEXP A, SparseStorage storage, int nrow, int ncol,
     SEXP x = typed_slot(A, "x", REALSXP, converted);
     if (!is_host_class(A, names.host_class)) throw std::invalid_argument(names.class_message);
 
-    check_dimensions(dim, nrow, ncol);
+    check_dim_slot(dim, nrow, ncol);
     check_pointers(p, storage == column_compressed ? ncol : nrow);
     const int* outer = INTEGER(p);
     const int nnz = outer[XLENGTH(p) - 1];

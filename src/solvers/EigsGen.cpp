@@ -28,7 +28,8 @@ int checked_basis_length(int n, int ncv) {
 
 EigsGen::EigsGen(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
                  char bmat_, double tol_, int maxitr_)
-    : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_),
+    : Eigs(n_, nev_, ncv_, op_, checked_which(which_, dnaupd_error), workmode_, bmat_, tol_,
+           maxitr_),
       V(checked_basis_length(n, ncv)) {
     // ARPACK is still handed the requested ncv and lworkl.
     const int columns = allocated_basis_size(n, ncv);

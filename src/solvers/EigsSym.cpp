@@ -23,7 +23,8 @@ int checked_basis_size(int n, int nev, int ncv) {
 
 EigsSym::EigsSym(int n_, int nev_, int ncv_, MatOp* op_, const std::string& which_, int workmode_,
                  char bmat_, double tol_, int maxitr_)
-    : Eigs(n_, nev_, ncv_, op_, which_, workmode_, bmat_, tol_, maxitr_) {
+    : Eigs(n_, nev_, ncv_, op_, checked_which(which_, dsaupd_error), workmode_, bmat_, tol_,
+           maxitr_) {
     checked_basis_size(n, nev, ncv);
     // ARPACK is still handed the requested nev, ncv and lworkl.
     const int columns = allocated_basis_size(n, ncv);

@@ -34,7 +34,7 @@ int which_string_to_code(const std::string& which) {
                 case 'A':
                     return 6;
                 default:
-                    return 0;
+                    return -1;
             }
         case 'S':
             switch (second) {
@@ -47,13 +47,18 @@ int which_string_to_code(const std::string& which) {
                 case 'A':
                     return 7;
                 default:
-                    return 0;
+                    return -1;
             }
         case 'B':
-            return second == 'E' ? 8 : 0;
+            return second == 'E' ? 8 : -1;
         default:
-            return 0;
+            return -1;
     }
+}
+
+const std::string& checked_which(const std::string& which, void (*status_error)(int)) {
+    if (which_string_to_code(which) < 0) status_error(-5);
+    return which;
 }
 
 const char* which_code_to_string(int code) {

@@ -9,8 +9,15 @@
 #include <string>
 
 // "LM" 0, "SM" 1, "LR" 2, "SR" 3, "LI" 4, "SI" 5, "LA" 6, "SA" 7, "BE" 8;
-// only the first two characters count and anything else is "LM".
+// only the first two characters count, as they stand, and a pair that names
+// no selection is -1, which the drivers refuse.
 int which_string_to_code(const std::string& which);
+
+// which itself when it names a selection. Otherwise, since the call layer
+// would hand the routine "LM" and return the largest values for a typo of
+// the smallest, it is refused through status_error(-5), the routine's own
+// message; a driver calls this before it allocates anything.
+const std::string& checked_which(const std::string& which, void (*status_error)(int));
 const char* which_code_to_string(int code);
 char bmat_code_to_char(int code);
 char howmny_code_to_char(int code);

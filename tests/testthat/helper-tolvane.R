@@ -74,6 +74,14 @@ sym_with_values <- function(values, seed = 1) {
     (A + t(A)) / 2
 }
 
+# The n x n matrix tridiag(-1, 2, -1) as a dgCMatrix. Its largest (and its
+# smallest) eigenvalues crowd together as n grows.
+laplacian_1d <- function(n) {
+    L <- Matrix::bandSparse(n, k = -1:1, diagonals = list(rep(-1, n - 1), rep(2, n),
+                                                           rep(-1, n - 1)))
+    methods::as(methods::as(L, "generalMatrix"), "CsparseMatrix")
+}
+
 rel_err <- function(a, b) max(abs(a - b)) / max(abs(b))
 
 # The R object that operator-type code `code` reads, made from the base matrix

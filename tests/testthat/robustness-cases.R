@@ -178,6 +178,41 @@ bad_option_values <- function(key) {
     c(list(list("missing", NULL, "index out of bounds")), values)
 }
 
+selections <- c("LM", "SM", "LR", "SR", "LI", "SI", "LA", "SA", "BE")
+which_refused <- list(
+    eigs_sym = "ARPACK/dsaupd: which must be one of 'LM', 'SM', 'LA', 'SA', 'BE'",
+    eigs_gen = "ARPACK/dnaupd: which must be one of 'LM', 'SM', 'LR', 'SR', 'LI', 'SI'",
+    eigs_fun = "ARPACK/dnaupd: which must be one of 'LM', 'SM', 'LR', 'SR', 'LI', 'SI'")
+
+# A non-finite double as the library's messages print it.
+non_finite_text <- function(x) if (is.nan(x)) "NaN" else if (is.na(x)) "NA" else format(x)
+
+# The end of a call whose option `key` holds a value that converts (the
+# table's "any"), in a base that is otherwise valid: a which whose first two
+# characters name no selection, a work mode other than 1 and 3, a non-finite
+# shift in shift-and-invert mode and a NaN tol are refused after conversion.
+option_outcome <- function(base, key, value, expect) {
+    if (!identical(expect, "any")) return(expect)
+    entry <- base$entry
+    number <- suppressWarnings(as.double(value))
+    shift_keys <- switch(entry, eigs_sym = "sigma", eigs_gen = c("sigmar", "sigmai"), NULL)
+    if (key == "which") {
+        if (substr(value, 1, 2) %in% selections) return("any")
+        return(which_refused[[entry]])
+    }
+    if (key == "workmode" && entry %in% c("eigs_sym", "eigs_gen")) {
+        mode <- suppressWarnings(as.integer(value))
+        if (mode %in% c(1L, 3L)) return("value")
+        return(paste("workmode must be 1 (regular) or 3 (shift-and-invert), got",
+                     if (is.na(mode)) "NA" else mode))
+    }
+    if (key %in% shift_keys && identical(base$args$params$workmode, 3L) && !is.finite(number))
+        return(sprintf("%s must be finite in shift-and-invert mode, got %s", key,
+                       non_finite_text(number)))
+    if (key == "tol" && is.na(number)) return("tol must not be NaN")
+    "any"
+}
+
 # Matrix-package objects of every class the operators might be handed, and
 # other R objects, for the matrix position of each operator-type code.
 matrix_objects <- function(fx) {
@@ -299,6 +334,22 @@ broken_dense <- function(fx) {
         `dsyMatrix uplo numeric` = set(dsy, "uplo", 1),
         `dsyMatrix uplo X` = set(dsy, "uplo", "X"),
         `dsyMatrix uplo lower case` = set(dsy, "uplo", "l"))
+}
+
+uplo_refused <- 'the "uplo" slot must be "U" or "L"'
+
+# The end of a call that states a size other than 6 for a 6 x 6 object of
+# the sweep's fixtures: the dense Matrix-package codes 2 and 3 refuse an
+# object with a "Dim" slot (any of the four classes) that disagrees. svds_gen
+# states m rows and n = 6 columns, which code 3 (n x n) does not check, so its
+# dsyMatrix fails the check of the operator's shape instead.
+stated_size_outcome <- function(entry, object_name, code, size) {
+    if (!(code %in% 2:3) || object_name == "dense") return("any")
+    if (entry != "svds_gen") return(sprintf("matrix is 6 x 6, expected %d x %d", size, size))
+    if (code == 2L) return(sprintf("matrix is 6 x 6, expected %d x 6", size))
+    if (object_name == "dsyMatrix")
+        return(sprintf("the operator has 6 rows and 6 columns, not m = %d and n = 6", size))
+    "any"
 }
 
 # R functions as the operator: ones that fail, warn, return junk or call back
@@ -427,7 +478,8 @@ sweep_cases <- function() {
                         if (bad[[1]] == "missing") params[[key]] <- NULL
                         else params[key] <- list(bad[[2]])
                         add(paste(base_name, paste0("params$", key), bad[[1]], sep = " / "),
-                            base$entry, with_arg(base, position, params), bad[[3]])
+                            base$entry, with_arg(base, position, params),
+                            option_outcome(base, key, bad[[2]], bad[[3]]))
                     }
                 }
             }
@@ -471,7 +523,8 @@ sweep_cases <- function() {
                         args$n <- size
                     }
                     add(sprintf("%s / A / %s as code %d, %d rows stated", base_name,
-                                object_name, code, size), base$entry, args, "any")
+                                object_name, code, size), base$entry, args,
+                        stated_size_outcome(base$entry, object_name, code, size))
                 }
             }
         }
@@ -491,7 +544,10 @@ sweep_cases <- function() {
                 args$m <- 6L
                 args$n <- 6L
             }
-            add(paste(base_name, "A", name, sep = " / "), base$entry, args, "any")
+            outcome <- "any"
+            if (endsWith(name, "x NaN and Inf") && identical(args$params$workmode, 3L))
+                outcome <- "A - sigma * I holds a non-finite value"
+            add(paste(base_name, "A", name, sep = " / "), base$entry, args, outcome)
         }
     }
     dense <- broken_dense(fx)
@@ -506,7 +562,12 @@ sweep_cases <- function() {
                 args$m <- 6L
                 args$n <- 6L
             }
-            add(paste(base_name, position, name, sep = " / "), base$entry, args, "any")
+            outcome <- "any"
+            if (startsWith(name, "dsyMatrix uplo")) outcome <- uplo_refused
+            if (name == "dsyMatrix uplo missing") outcome <- "no such slot"
+            if (name == "dgeMatrix x with NaN" && identical(args$params$workmode, 3L))
+                outcome <- "A - sigma * I holds a non-finite value"
+            add(paste(base_name, position, name, sep = " / "), base$entry, args, outcome)
         }
     }
 

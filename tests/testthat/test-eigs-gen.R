@@ -202,9 +202,8 @@ test_that("the shift is real below |sigmai| = 1e-16 and complex from it, NaN inc
     # On a diagonal A: Re(1 / (d - sigma)) = (d - sigmar) / ((d - sigmar)^2 + sigmai^2).
     op_values <- (d - 3.5) / ((d - 3.5)^2 + 0.25)
     expect_equal(run(0.5), op_values[order(-abs(op_values))][1:2], tolerance = 1e-10)
-    # NaN sigmai: complex path, whose solves are NaN; a clean R error.
-    e <- condition_of(run(NaN))
-    expect_s3_class(e, "error")
+    # A NaN sigmai has no meaning as a shift: refused before anything is factored.
+    expect_error_exact(run(NaN), "sigmai must be finite in shift-and-invert mode, got NaN")
     expect_equal(run(0), c(4, 2), tolerance = 1e-10)
 })
 
@@ -241,11 +240,11 @@ test_that("the symmetric codes 1 and 3 run through the general driver", {
     res <- call_entry("eigs_gen", S, n, 4L, opts, 1L)
     expect_equal(res$values, c(30, 29, 28, 27), tolerance = 1e-8)
     expect_eigenpairs(S, res$values, res$vectors)
-    # Code 3 reads the lower triangle whatever the "uplo" slot says.
+    # Code 3 reads the triangle its "uplo" slot names.
     dsy <- methods::as(Matrix::Matrix(S, sparse = FALSE), "unpackedMatrix")
     expect_s4_class(dsy, "dsyMatrix")
     x <- matrix(dsy@x, n)
-    x[upper.tri(x)] <- 1e3
+    x[lower.tri(x)] <- 1e3
     dsy@x <- as.vector(x)
     dsy@uplo <- "U"
     res <- call_entry("eigs_gen", dsy, n, 4L, opts_gen(workmode = 3L, sigmar = -8.6), 3L)
@@ -342,13 +341,13 @@ test_that("data that do not fit n x n are refused before any product", {
     expect_match(res$output, "[Rcpp::no_such_slot] no such slot", fixed = TRUE)
 })
 
-test_that("the dgeMatrix shape comes from n, not from its Dim slot", {
+test_that("a dgeMatrix whose Dim slot is not n x n is refused", {
     dge <- as_dge(A_real)
     dge_wrong_dim <- dge
     dge_wrong_dim@Dim <- c(1L, 1L)
-    opts <- opts_gen(which = "LR")
-    expect_identical(call_entry("eigs_gen", dge_wrong_dim, nrow(A_real), 3L, opts, 2L),
-                     call_entry("eigs_gen", dge, nrow(A_real), 3L, opts, 2L))
+    n <- nrow(A_real)
+    expect_error_exact(call_entry("eigs_gen", dge_wrong_dim, n, 3L, opts_gen(which = "LR"), 2L),
+                       sprintf("matrix is 1 x 1, expected %d x %d", n, n))
 })
 
 test_that("sizes beyond 32 bits are refused before allocation", {
@@ -369,7 +368,7 @@ test_that("the caller's matrix is bit for bit unchanged", {
     before <- list(serialize(A_mixed, NULL), serialize(dge, NULL))
     settings <- list(list(), list(workmode = 3L, sigmar = 10.3),
                      list(workmode = 3L, sigmar = 0.4, sigmai = 0.35),
-                     list(workmode = 2L, sigmar = 1, sigmai = 1, retvec = FALSE))
+                     list(workmode = 3L, sigmar = 1, sigmai = 1, retvec = FALSE))
     for (s in settings) {
         opts <- do.call(opts_gen, s)
         condition_of(call_entry("eigs_gen", A_mixed, n, 3L, opts, 0L))

@@ -82,10 +82,15 @@ test_that("results are ordered by signed value whatever the selection rule", {
     expect_lt(rel_err(r$values, c(3, 2)), 1e-10)
 })
 
-test_that("the triangle comes from lower for code 3, whatever the object's uplo slot says", {
-    dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "U")
-    r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), TRUE, 3L)
-    expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+test_that("code 3 takes its triangle from the object's uplo slot, whatever lower says", {
+    for (lower in c(TRUE, FALSE)) {
+        dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
+        r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
+        expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+        dsy <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
+        r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
+        expect_lt(rel_err(r$values, full[1:3]), 1e-8)
+    }
 })
 
 test_that("partial and failed convergence give the exact warnings and list shapes", {
@@ -120,7 +125,8 @@ test_that("ARPACK status errors are exact", {
         list(opts_sym(which = "LR"), 3L,
              "ARPACK/dsaupd: which must be one of 'LM', 'SM', 'LA', 'SA', 'BE'"),
         list(opts_sym(which = "BE"), 1L, "ARPACK/dsaupd: error code -13"),
-        list(opts_sym(workmode = 6L), 3L, "ARPACK/dsaupd: error code -10"),
+        list(opts_sym(workmode = 6L), 3L,
+             "workmode must be 1 (regular) or 3 (shift-and-invert), got 6"),
         list(opts_sym(ncv = 3L), 3L, "ARPACK/dsaupd: k < ncv <= n must be satisfied"),
         list(opts_sym(maxitr = 0L), 3L, "ARPACK/dsaupd: maxitr must be positive"),
         list(opts_sym(), 0L, "ARPACK/dsaupd: k must be positive"))
@@ -132,13 +138,12 @@ test_that("ARPACK status errors are exact", {
     expect_error_exact(call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L),
                                   TRUE, 1L),
                        "ARPACK/dsaupd: starting vector is zero")
-    # "SA1" acts as "SA"; unknown or lower-case rules act as "LM".
+    # "SAX" acts as "SA"; unknown or lower-case rules are refused, never run as "LM".
     r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = "SAX", retvec = FALSE), TRUE, 1L)
     expect_lt(rel_err(r$values, wanted("SA", 2)), 1e-8)
-    for (which in c("sm", "BA", "S", ""))  {
-        r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = which, retvec = FALSE), TRUE, 1L)
-        expect_lt(rel_err(r$values, wanted("LM", 2)), 1e-8)
-    }
+    for (which in c("sm", "BA", "S", ""))
+        expect_error_exact(call_entry("eigs_sym", A, n, 2L, opts_sym(which = which), TRUE, 1L),
+                           "ARPACK/dsaupd: which must be one of 'LM', 'SM', 'LA', 'SA', 'BE'")
 })
 
 test_that("the frame converts arguments and options with the exact messages", {

@@ -235,17 +235,20 @@ test_that("errors reach R through base's stop, whatever the global environment b
 })
 
 test_that("a long run stops at R's time limit or an interrupt, holding nothing afterwards", {
-    # A tolerance that can never be met runs every one of 2^31 - 1 restarts:
-    # hours that used to be beyond the reach of an interrupt.
+    # The largest eigenvalues of a long 1-D Laplacian are so close together
+    # that a small basis meets no tolerance in any reasonable time: with up to
+    # 2^31 - 1 restarts, hours that used to be beyond the reach of an
+    # interrupt.
     S <- sym_with_values(c(6, -5, 4, 3, 2, 1))
+    L <- laplacian_1d(100000L)
+    forever <- .Machine$integer.max
     endless <- list(
-        quote(call_entry("eigs_sym", S, 6L, 2L, opts_sym(ncv = 5L, tol = NaN,
-                                                         maxitr = .Machine$integer.max), TRUE, 1L)),
-        quote(call_entry("eigs_gen", S, 6L, 2L, opts_gen(ncv = 5L, tol = NaN, workmode = 3L,
-                                                         sigmar = 0.5, maxitr = .Machine$integer.max),
-                         0L)),
-        quote(call_entry("svds_gen", S[, 1:5], 6L, 5L, 2L, 1L, 1L,
-                         opts_svd(ncv = 4L, tol = NaN, maxitr = .Machine$integer.max), 0L)))
+        quote(call_entry("eigs_sym", L, nrow(L), 2L, opts_sym(ncv = 5L, tol = 0, maxitr = forever),
+                         TRUE, 4L)),
+        quote(call_entry("eigs_gen", L, nrow(L), 2L, opts_gen(ncv = 5L, tol = 0, maxitr = forever),
+                         4L)),
+        quote(call_entry("svds_gen", L[, -1], nrow(L), nrow(L) - 1L, 2L, 1L, 1L,
+                         opts_svd(ncv = 4L, tol = 0, maxitr = forever), 4L)))
     for (run in endless) {
         started <- proc.time()[[3]]
         setTimeLimit(elapsed = 0.5, transient = TRUE)
@@ -267,10 +270,10 @@ test_that("a long run stops at R's time limit or an interrupt, holding nothing a
     writeLines(c(
         sprintf("source(%s)", deparse(normalizePath(test_path("helper-tolvane.R")))),
         "set.seed(1); A <- crossprod(matrix(rnorm(200 * 200), 200))",
-        "opts <- opts_gen(ncv = 10L, tol = NaN, workmode = 3L, sigmar = 1,",
-        "                 maxitr = .Machine$integer.max)",
+        "L <- laplacian_1d(100000L)",
+        "opts <- opts_gen(ncv = 10L, tol = 0, maxitr = .Machine$integer.max)",
         "cat('ready', Sys.getpid(), '\\n')",
-        "r <- tryCatch(call_entry('eigs_gen', A, 200L, 3L, opts, 0L),",
+        "r <- tryCatch(call_entry('eigs_gen', L, nrow(L), 3L, opts, 4L),",
         "              interrupt = function(i) 'interrupted')",
         "cat(r, '\\n')",
         "r <- call_entry('eigs_sym', A, 200L, 2L, opts_sym(), TRUE, 1L)",

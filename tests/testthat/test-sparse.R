@@ -208,7 +208,7 @@ test_that("malformed objects are refused with an error, never a crash", {
         "             'the \"Dim\" slot must hold 2 values'),",
         "        list(run(set_slot(A, 'Dim', c(3L, 4L)), code), 'matrix is 3 x 4, expected 3 x 3'),",
         "        list(run(set_slot(A, 'Dim', c(NA, 3L)), code),",
-        "             'the \"Dim\" slot must not hold negative values'),",
+        "             'the \"Dim\" slot must not hold NA'),",
         "        list(run(set_slot(A, 'p', p[-1]), code), 'the \"p\" slot holds 3 values, expected 4'),",
         "        list(run(set_slot(A, 'p', c(p, 7L)), code),",
         "             'the \"p\" slot holds 5 values, expected 4'),",

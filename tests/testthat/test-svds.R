@@ -286,10 +286,10 @@ test_that("the entry points read their arguments and options in order", {
     expect_equal(res$d, c(10, 9), tolerance = 1e-10)
 })
 
-test_that("svds_sym and svds_gen read the lower triangle of a dsyMatrix whatever its uplo", {
+test_that("svds_sym and svds_gen read the triangle that the dsyMatrix's uplo names", {
     skip_if_not_installed("Matrix")
     spoiled <- sym_A
-    spoiled[upper.tri(spoiled)] <- 100
+    spoiled[lower.tri(spoiled)] <- 100
     obj <- methods::new("dsyMatrix", x = as.vector(spoiled), Dim = dim(spoiled), uplo = "U")
     res <- call_entry("svds_sym", obj, 40L, 4L, 4L, 4L, opts_svd(), 3L)
     expect_svds(res, sym_A, 4, 4, 4, "svds_sym")
