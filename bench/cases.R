@@ -1,7 +1,7 @@
-# Benchmark cases. Each case builds its problem, checks Tolvane against the
-# peer or base R (and residuals) and returns closures for
-# timing: `tolvane`, `peer` (or NULL) and `product`, one application of the
-# operator that ARPACK iterates with (what one count of "niter" costs).
+# Benchmark cases. Each case builds its problem, checks Tolvane against base R,
+# its peer or residuals, and returns closures for timing: `tolvane`, `peer`
+# (or NULL) and `product`, one application of the operator that ARPACK
+# iterates with (what one count of "niter" costs).
 suppressPackageStartupMessages({
     library(Tolvane)
     library(Matrix)

@@ -70,7 +70,9 @@ for (name in chosen) {
     }
 }
 
-fmt <- function(x, digits = 3) ifelse(is.na(x), "-", formatC(x, digits = digits, format = "fg"))
+fmt <- function(x, digits = 3) {
+    ifelse(is.na(x), "-", trimws(formatC(x, digits = digits, format = "fg")))
+}
 rows <- vapply(chosen, function(name) {
     r <- results[[name]]
     ratio <- r$tolvane / r$peer
