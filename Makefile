@@ -14,8 +14,7 @@ sanitize:
 	bash tools/sanitize.sh
 
 check:
-	rm -rf .check && mkdir .check && cd .check && R CMD build .. && \
-	    _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual Tolvane_*.tar.gz
+	bash tools/check.sh
 
 bench:
 	bash bench/run.sh

@@ -1,7 +1,7 @@
-# Benchmark cases. Each case builds its problem, checks Tolvane against the
-# peer (or against residuals when there is none) and returns closures for
-# timing: `tolvane`, `peer` (or NULL) and `product`, one application of the
-# operator that ARPACK iterates with (what one count of "niter" costs).
+# Benchmark cases. Each case builds its problem, checks Tolvane against base R,
+# its peer or residuals, and returns closures for timing: `tolvane`, `peer`
+# (or NULL) and `product`, one application of the operator that ARPACK
+# iterates with (what one count of "niter" costs).
 suppressPackageStartupMessages({
     library(Tolvane)
     library(Matrix)
@@ -122,14 +122,20 @@ cases$sparse_svd <- function() {
     opts <- svd_opts()
     run <- function() .Call("svds_gen", A, m, n, k, k, k, opts, 4L, PACKAGE = "Tolvane")
     r <- run()
-    peer <- function() irlba::irlba(A, nv = k, tol = 1e-10, maxit = 3000)
-    p <- peer()
-    check(rel(r$d, p$d) < 1e-8, "sparse_svd d vs irlba")
-    x <- rnorm(n); y <- rnorm(m)
-    list(label = "sparse dgCMatrix, svds_gen vs irlba::irlba (tol 1e-10)",
+    # The triplets: A v = d u and A'u = d v, orthonormal columns, and d the
+    # k largest singular values, from all eigenvalues of the n x n A'A once.
+    left <- max(abs(as.matrix(A %*% r$v) - r$u %*% diag(r$d)))
+    right <- max(abs(as.matrix(crossprod(A, r$u)) - r$v %*% diag(r$d)))
+    check(max(left, right) <= 1e-8 * r$d[1], "sparse_svd residuals")
+    check(max(abs(crossprod(r$u) - diag(k)), abs(crossprod(r$v) - diag(k))) < 1e-8,
+          "sparse_svd orthonormal vectors")
+    gram <- as.matrix(crossprod(A))
+    full <- sqrt(eigen(gram, symmetric = TRUE, only.values = TRUE)$values[1:k])
+    check(rel(r$d, full) < 1e-8, "sparse_svd d vs eigen(crossprod(A))")
+    x <- rnorm(n)
+    list(label = "sparse dgCMatrix, svds_gen (peer: none, see the limit)",
          size = sprintf("%d x %d, %d nnz", m, n, length(A@x)), k = k, niter = r$niter,
-         tolvane = run, peer = peer,
-         product = function() crossprod(A, A %*% x))
+         tolvane = run, peer = NULL, product = function() crossprod(A, A %*% x))
 }
 
 cases$function_op <- function() {

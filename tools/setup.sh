@@ -4,6 +4,7 @@
 set -e
 cd "$(dirname "$0")/.."
 
+# None of these changes the BLAS that R uses: that stays the caller's choice.
 PACKAGES="r-base-dev r-cran-rcpp r-cran-rcppeigen r-cran-matrix r-cran-testthat libarpack2-dev"
 missing=""
 for p in $PACKAGES; do

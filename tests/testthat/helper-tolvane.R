@@ -1,7 +1,8 @@
 # Shared helpers: entry-point calls, complete option lists, exact condition
 # checks and child R processes for calls that could crash.
 library(Tolvane)
-suppressPackageStartupMessages(library(Matrix))
+# Matrix is only suggested: the tests of its classes skip without it.
+if (requireNamespace("Matrix", quietly = TRUE)) suppressPackageStartupMessages(library(Matrix))
 
 call_entry <- function(name, ...) .Call(name, ..., PACKAGE = "Tolvane")
 
@@ -46,8 +47,11 @@ with_warnings <- function(expr) {
     list(value = value, warnings = texts)
 }
 
-# Runs R code in a fresh R process; returns its exit status and output.
+# Runs R code in a fresh R process; returns its exit status and output. The
+# children's code relies on POSIX signals and /proc, so the calling test skips
+# on Windows.
 run_child <- function(code, timeout = 120) {
+    skip_on_os("windows")
     script <- tempfile(fileext = ".R")
     on.exit(unlink(script))
     writeLines(c("suppressPackageStartupMessages(library(Tolvane))", code), script)

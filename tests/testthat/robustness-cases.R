@@ -230,7 +230,7 @@ matrix_objects <- function(fx) {
         data_frame = as.data.frame(S),
         dgeMatrix = as(Matrix(S, sparse = FALSE), "generalMatrix"),
         dsyMatrix = as(Matrix(S, sparse = FALSE), "symmetricMatrix"),
-        dpoMatrix = as(crossprod(Matrix(S)) + Diagonal(6), "dpoMatrix"),
+        dpoMatrix = as(Matrix::crossprod(Matrix(S)) + Diagonal(6), "dpoMatrix"),
         dspMatrix = pack(as(Matrix(S, sparse = FALSE), "symmetricMatrix")),
         dtrMatrix = triu(Matrix(S, sparse = FALSE)),
         ddiMatrix = Diagonal(6, 1:6),

@@ -115,6 +115,7 @@ check_run <- function(A, mattype, k, opts, spectrum, which, OP_check, map = iden
 }
 
 test_that("regular mode finds the wanted eigenvalues for every which, codes 0 and 2", {
+    skip_if_not_installed("Matrix")
     for (A in list(A_mixed, A_real, A_complex)) {
         spectrum <- eigen(A, only.values = TRUE)$values
         for (which in c("LM", "SM", "LR", "SR", "LI", "SI")) {
@@ -155,6 +156,7 @@ test_that("values mixing reals and pairs are ordered wholly by modulus", {
 })
 
 test_that("a real shift gives the eigenvalues of A nearest to it", {
+    skip_if_not_installed("Matrix")
     spectrum <- eigen(A_mixed, only.values = TRUE)$values
     n <- nrow(A_mixed)
     for (sigma in c(10.3, -19)) {
@@ -172,6 +174,7 @@ test_that("a real shift gives the eigenvalues of A nearest to it", {
 })
 
 test_that("a complex shift gives the eigenvalues of Re((A - sigma I)^-1) untransformed", {
+    skip_if_not_installed("Matrix")
     n <- nrow(A_mixed)
     for (sigma in c(0.4 + 0.35i, -19 + 31i)) {
         OP <- Re(solve(A_mixed - sigma * diag(n)))
@@ -234,6 +237,7 @@ test_that("regular mode ignores the shift options", {
 })
 
 test_that("the symmetric codes 1 and 3 run through the general driver", {
+    skip_if_not_installed("Matrix")
     S <- sym_with_values(c(-9, seq(1, 30)))
     n <- nrow(S)
     opts <- opts_gen(which = "LM")
@@ -284,6 +288,7 @@ test_that("fewer converged values than k: warnings, nconv and empty results", {
 })
 
 test_that("wrong storage types fail with the dense view's messages", {
+    skip_if_not_installed("Matrix")
     n <- 4L
     M <- diag(4)
     cases <- list(
@@ -304,6 +309,7 @@ test_that("wrong storage types fail with the dense view's messages", {
 })
 
 test_that("data that do not fit n x n are refused before any product", {
+    skip_if_not_installed("Matrix")
     # In a child: a read past the data would crash it rather than fail a test.
     code <- c(
         "report <- function(expr) {",
@@ -342,6 +348,7 @@ test_that("data that do not fit n x n are refused before any product", {
 })
 
 test_that("a dgeMatrix whose Dim slot is not n x n is refused", {
+    skip_if_not_installed("Matrix")
     dge <- as_dge(A_real)
     dge_wrong_dim <- dge
     dge_wrong_dim@Dim <- c(1L, 1L)
@@ -363,6 +370,7 @@ test_that("sizes beyond 32 bits are refused before allocation", {
 })
 
 test_that("the caller's matrix is bit for bit unchanged", {
+    skip_if_not_installed("Matrix")
     n <- nrow(A_mixed)
     dge <- as_dge(A_mixed)
     before <- list(serialize(A_mixed, NULL), serialize(dge, NULL))

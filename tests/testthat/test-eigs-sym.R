@@ -42,6 +42,7 @@ expect_eigen_result <- function(r, expected, matrix, retvec) {
 }
 
 test_that("values agree with eigen() for every selection rule, codes 1 and 3, both triangles", {
+    skip_if_not_installed("Matrix")
     dsy_lower <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
     dsy_upper <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
     objects <- list(list(lower_only, TRUE, 1L), list(upper_only, FALSE, 1L),
@@ -55,6 +56,7 @@ test_that("values agree with eigen() for every selection rule, codes 1 and 3, bo
 })
 
 test_that("shift-and-invert returns the eigenvalues of A nearest sigma, A left untouched", {
+    skip_if_not_installed("Matrix")
     for (sigma in c(0.05, 6.9, -7.4)) for (retvec in c(TRUE, FALSE)) {
         before <- lower_only
         r <- call_entry("eigs_sym", lower_only, n, 3L,
@@ -83,6 +85,7 @@ test_that("results are ordered by signed value whatever the selection rule", {
 })
 
 test_that("code 3 takes its triangle from the object's uplo slot, whatever lower says", {
+    skip_if_not_installed("Matrix")
     for (lower in c(TRUE, FALSE)) {
         dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
         r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
@@ -197,6 +200,7 @@ test_that("the frame converts arguments and options with the exact messages", {
 })
 
 test_that("bad dense input is refused before anything is read", {
+    skip_if_not_installed("Matrix")
     cases <- list(
         'A <- matrix(1:9, 3); .Call("eigs_sym", A, 3L, 1L, opts, TRUE, 1L, PACKAGE = "Tolvane")',
         'A <- diag(3); .Call("eigs_sym", A, 4L, 1L, opts, TRUE, 1L, PACKAGE = "Tolvane")',

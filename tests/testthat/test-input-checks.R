@@ -71,6 +71,7 @@ code3_runs <- function(obj, M, sigma) {
 }
 
 test_that("code 3 reads the triangle its uplo slot names, in every entry point and mode", {
+    skip_if_not_installed("Matrix")
     for (uplo in c("U", "L")) {
         runs <- code3_runs(dsy_with_garbage(S, uplo), S, sigma = 0.9)
         for (name in names(runs)) runs[[name]]()
@@ -78,6 +79,7 @@ test_that("code 3 reads the triangle its uplo slot names, in every entry point a
 })
 
 test_that("crossprod() of a dgeMatrix, upper triangle and zeros below, is solved as itself", {
+    skip_if_not_installed("Matrix")
     set.seed(5)
     X <- Matrix::Matrix(matrix(rnorm(30 * 20), 30), sparse = FALSE)
     C <- Matrix::crossprod(X)
@@ -90,6 +92,7 @@ test_that("crossprod() of a dgeMatrix, upper triangle and zeros below, is solved
 })
 
 test_that("a uplo slot that names no triangle is refused by every entry point", {
+    skip_if_not_installed("Matrix")
     set_uplo <- function(value) {
         A <- dsy_with_garbage(S, "U")
         attr(A, "uplo") <- value
@@ -112,6 +115,7 @@ test_that("a uplo slot that names no triangle is refused by every entry point", 
 })
 
 test_that("lower still names the triangle of an ordinary matrix (code 1)", {
+    skip_if_not_installed("Matrix")
     for (uplo in c("U", "L")) {
         M <- as.matrix(dsy_with_garbage(S, uplo)@x)
         dim(M) <- dim(S)
@@ -121,6 +125,7 @@ test_that("lower still names the triangle of an ordinary matrix (code 1)", {
 })
 
 test_that("codes 2 and 3 refuse a Dim slot that is not the stated size, before any read", {
+    skip_if_not_installed("Matrix")
     # In a child: a read with the wrong size would crash it rather than fail.
     code <- c(
         "suppressPackageStartupMessages(library(Matrix))",
@@ -263,6 +268,7 @@ test_that("a non-finite shift is refused in shift-and-invert mode and unread in 
 })
 
 test_that("a matrix with a non-finite entry is refused before it is factorised", {
+    skip_if_not_installed("Matrix")
     refused <- "A - sigma * I holds a non-finite value"
     dense <- function(value, i = 3, j = 5) {
         M <- S

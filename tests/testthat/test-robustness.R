@@ -1,6 +1,10 @@
 # Robustness: a sweep of bad inputs over every argument position and option
 # of the five entry points, run in child R processes, and focused tests of
 # the faults it found and of R errors raised inside the library.
+# The children run under sh with ulimit and get signals; the sweep's fixtures
+# and most children build Matrix objects.
+skip_on_os("windows")
+skip_if_not_installed("Matrix")
 source(test_path("robustness-cases.R"), local = TRUE)
 
 under_asan <- function() nzchar(Sys.getenv("ASAN_OPTIONS"))
@@ -71,6 +75,7 @@ sweep_child <- function(first, last) {
 }
 
 test_that("every bad input of every entry point ends in an R error or a valid result", {
+    skip_on_cran()
     cases <- sweep_cases()
     batches <- split(seq_along(cases), cut(seq_along(cases), 12, labels = FALSE))
     results <- run_children_at_once(lapply(batches, function(b) sweep_child(min(b), max(b))))

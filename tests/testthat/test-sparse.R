@@ -1,5 +1,5 @@
 # Sparse operators (codes 4 dgCMatrix, 5 dgRMatrix) through eigs_sym.
-suppressPackageStartupMessages(library(Matrix))
+skip_if_not_installed("Matrix")
 
 as_dgC <- function(M) as(as(Matrix(M, sparse = TRUE), "generalMatrix"), "CsparseMatrix")
 as_dgR <- function(M) as(as_dgC(M), "RsparseMatrix")

@@ -121,6 +121,7 @@ for (code in c(0L, 2L, 4L, 5L)) {
 }
 
 test_that("svds_gen runs the square case through the symmetric operators", {
+    skip_if_not_installed("Matrix")
     for (code in c(1L, 3L)) {
         res <- svds_gen_of(sym_A, 4, 4, 4, code)
         expect_svds(res, sym_A, 4, 4, 4, paste("code", code))
