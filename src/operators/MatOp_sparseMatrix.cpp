@@ -4,6 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "operators/real_shift.h"
+
 namespace {
 
 template <typename View>
@@ -103,7 +105,7 @@ MatOp_sparseMatrix<Storage>::MatOp_sparseMatrix(SEXP A, int nrow_, int ncol_, do
 
 template <int Storage>
 bool MatOp_sparseMatrix<Storage>::real_shift() const {
-    return std::abs(sigmai) < 1e-17;
+    return is_real_shift(sigmai, sparse_real_shift_limit);
 }
 
 template <int Storage>
