@@ -33,10 +33,14 @@ SEXP wrap_entries(const Complex* begin, const Complex* end) {
 
 double modulus(const Complex& z) { return std::hypot(z.real(), z.imag()); }
 
-bool all_real(const Complex* begin, const Complex* end) {
+double largest_modulus(const Complex* begin, const Complex* end) {
     double largest = 0.0;
     for (const Complex* z = begin; z != end; ++z) largest = std::max(largest, modulus(*z));
-    const double limit = 1e-12 * largest;
+    return largest;
+}
+
+bool all_real(const Complex* begin, const Complex* end) {
+    const double limit = 1e-12 * largest_modulus(begin, end);
     return std::all_of(begin, end, [&](const Complex& z) { return std::abs(z.imag()) <= limit; });
 }
 

@@ -15,6 +15,9 @@ typedef std::pair<Complex, int> ComplexIndex;
 // hypot(real part, imaginary part).
 double modulus(const Complex& z);
 
+// The largest modulus of the values, 0 for none; NaN moduli are passed over.
+double largest_modulus(const Complex* begin, const Complex* end);
+
 // A value of a list counts as real when its imaginary part is at most 1e-12
 // times the largest modulus in the list; a NaN imaginary part counts as
 // complex. The list is real when every value is.

@@ -52,9 +52,7 @@ std::vector<int> conjugate_partners(const ComplexList& S) {
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index) {
     const size_t wanted = R.size();
     const std::vector<int> partner = conjugate_partners(S);
-    double largest = 0.0;
-    for (const Complex& r : R) largest = std::max(largest, modulus(r));
-    const double limit = 1e-8 * largest;
+    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
     index.clear();
     // Either member of a pair may be the one that agrees; the pair is then
     // kept whole, in increasing order, even when only one entry was left.
