@@ -11,8 +11,9 @@ namespace {
 // lies in the subspace of periodic vectors, which an operator can keep
 // invariant, and the run would then never see the rest of the spectrum.
 // Entry i is splitmix64 of a fixed seed plus i, so any entry is computed
-// from its index alone.
-const std::uint64_t start_vector_seed = 0x5deece66d2f1a3b9ULL;
+// from its index alone. Any seed serves; iteration counts, and the last
+// digits of results, depend on it as they do on the table.
+const std::uint64_t start_vector_seed = 7;
 
 std::uint64_t splitmix64(std::uint64_t z) {
     z += 0x9e3779b97f4a7c15ULL;
