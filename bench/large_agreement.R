@@ -1,20 +1,44 @@
-# Compares two builds on the benchmark problems of order above 10000, where
-# the start vector goes beyond its fixed table and so the last digits and
-# the iteration counts may move: the values must agree to 1e-10 relative and
-# "niter" within 10%. Builds the problems of bench/cases.R and calls only
-# Tolvane, each library in its own R process.
+# Compares two builds on the problems of the benchmark cases (bench/cases.R,
+# built with its helpers; only Tolvane is called, each library in its own R
+# process). Above order 10000 the start vector goes beyond its fixed table,
+# so the last digits and the iteration counts may move: the values must agree
+# to 1e-10 relative and "niter" within 10%; the line also tells whether the
+# two results are identical, as they should be for an ARPACK dimension of at
+# most 10000 (dense_sym, dense_gen, sparse_svd).
 #
 #   Rscript bench/large_agreement.R LIB_BEFORE LIB_AFTER [case ...]
 #
-# Cases: sparse_sym_lm, sparse_sym_shift, function_op, memory (the default is
-# all four). Exits with status 1 when a case disagrees.
+# Cases: dense_sym, dense_gen, sparse_sym_lm, sparse_sym_shift, sparse_svd,
+# function_op, memory (the default is all). Exits with status 1 when a case
+# disagrees.
 args <- commandArgs(trailingOnly = TRUE)
-all_cases <- c("sparse_sym_lm", "sparse_sym_shift", "function_op", "memory")
+all_cases <- c("dense_sym", "dense_gen", "sparse_sym_lm", "sparse_sym_shift", "sparse_svd",
+               "function_op", "memory")
 
 if (length(args) >= 3 && args[[1]] == "--run") {
     suppressPackageStartupMessages(library(Tolvane, lib.loc = args[[2]]))
     source("bench/cases.R")
     problems <- list(
+        dense_sym = function() {
+            set.seed(1)
+            A <- crossprod(matrix(rnorm(3000 * 3000), 3000)) / 3000
+            .Call("eigs_sym", A, 3000L, 10L, sym_opts(which = "LA"), TRUE, 1L,
+                  PACKAGE = "Tolvane")
+        },
+        dense_gen = function() {
+            set.seed(2)
+            A <- matrix(rnorm(1500 * 1500), 1500) / sqrt(1500)
+            A[1:2, 1:2] <- A[1:2, 1:2] + matrix(c(6, -3, 3, 6), 2)
+            diag(A)[3:6] <- diag(A)[3:6] + c(9, -8, 5, 4)
+            .Call("eigs_gen", A, 1500L, 6L, gen_opts(), 0L, PACKAGE = "Tolvane")
+        },
+        sparse_svd = function() {
+            set.seed(4)
+            A <- rsparsematrix(100000L, 5000L, nnz = 1e6)
+            r <- .Call("svds_gen", A, 100000L, 5000L, 10L, 10L, 10L, svd_opts(), 4L,
+                       PACKAGE = "Tolvane")
+            list(values = r$d, niter = r$niter, nconv = r$nconv, vectors = list(r$u, r$v))
+        },
         sparse_sym_lm = function() {
             A <- sparse_sym(100000L, 2e6)
             .Call("eigs_sym", A, 100000L, 10L, sym_opts(), TRUE, 4L, PACKAGE = "Tolvane")
@@ -36,7 +60,7 @@ if (length(args) >= 3 && args[[1]] == "--run") {
         })
     out <- lapply(problems[args[-(1:3)]], function(f) {
         r <- f()
-        list(values = r$values, niter = r$niter, nconv = r$nconv)
+        list(values = r$values, niter = r$niter, nconv = r$nconv, vectors = r$vectors)
     })
     saveRDS(out, args[[3]])
     quit(status = 0)
@@ -61,8 +85,8 @@ for (name in cases) {
     niter_ratio <- a$niter / b$niter
     ok <- identical(a$nconv, b$nconv) && rel <= 1e-10 && abs(niter_ratio - 1) <= 0.1
     failed <- failed + !ok
-    cat(sprintf("%-17s nconv %d/%d, values max rel diff %.2e, niter %d -> %d (%+.1f%%) %s\n", name,
-                b$nconv, a$nconv, rel, b$niter, a$niter, 100 * (niter_ratio - 1),
-                if (ok) "ok" else "DISAGREES"))
+    cat(sprintf("%-17s nconv %d/%d, values max rel diff %.2e, niter %d -> %d (%+.1f%%)%s %s\n",
+                name, b$nconv, a$nconv, rel, b$niter, a$niter, 100 * (niter_ratio - 1),
+                if (identical(a, b)) ", identical" else "", if (ok) "ok" else "DISAGREES"))
 }
 quit(status = if (failed) 1 else 0)
