@@ -37,7 +37,8 @@ if (length(args) == 3 && args[[1]] == "--run") {
     S <- (S + t(S)) / 2
     G <- matrix(rnorm(n * n), n) / sqrt(n) + diag(c(8, 7, 6, 5.5, rep(0, n - 4)))
     sparse_S <- rsparsematrix(2000L, 2000L, density = 0.002, symmetric = TRUE)
-    sparse_S <- as(as(sparse_S, "generalMatrix"), "CsparseMatrix") + Diagonal(2000L, x = 1:2000 / 100)
+    sparse_S <- as(as(sparse_S, "generalMatrix"), "CsparseMatrix") +
+        Diagonal(2000L, x = 1:2000 / 100)
     sparse_G <- rsparsematrix(1500L, 1500L, density = 0.004) + Diagonal(1500L, x = 1:1500 / 100)
     big_S <- rsparsematrix(10000L, 10000L, density = 2e-4, symmetric = TRUE)
     big_S <- as(as(big_S, "generalMatrix"), "CsparseMatrix")

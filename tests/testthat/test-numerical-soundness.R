@@ -26,7 +26,10 @@ sparse_with_values <- function(real = numeric(), pairs = list(), density = 0.1, 
     (B + N)[perm, perm]
 }
 
-with_pairs <- function(real, pairs) c(real, unlist(lapply(pairs, function(p) p[1] + c(1, -1) * p[2] * 1i)))
+# The eigenvalues that sparse_with_values gives.
+with_pairs <- function(real, pairs) {
+    c(real, unlist(lapply(pairs, function(p) p[1] + c(1, -1) * p[2] * 1i)))
+}
 
 call_gen <- function(A, k, code, ...) {
     call_entry("eigs_gen", as_mattype(A, code), nrow(A), as.integer(k), opts_gen(...),
@@ -299,49 +302,44 @@ test_that("a non-finite product or solve ends the call with a clear error", {
             as.vector(S %*% x)
         }
     }
+    nan_fun <- function(x, args) {
+        y <- S %*% x
+        y[1] <- NA
+        y
+    }
+    D <- diag(as.numeric(1:20))
+    sym <- function(A, code, ...) call_entry("eigs_sym", A, 20L, 3L, opts_sym(...), TRUE, code)
+    fun <- function(f) call_entry("eigs_fun", f, NULL, 20L, 3L, opts_fun(), 6L)
+    svd <- function(A, code) {
+        call_entry("svds_gen", A, nrow(A), ncol(A), 2L, 2L, 2L, opts_svd(ncv = 8L), code)
+    }
+    # Each case: what it runs and the message it ends with.
     cases <- list(
-        list("eigs_sym NaN dense", function() call_entry("eigs_sym", with_nan, 20L, 3L,
-                                                         opts_sym(), TRUE, 1L), product_error),
-        list("eigs_sym NaN dgeMatrix", function() call_entry("eigs_sym", as_mattype(with_nan, 2L),
-                                                             20L, 3L, opts_sym(), TRUE, 2L),
-             product_error),
-        list("eigs_sym NaN sparse", function() call_entry("eigs_sym", as_mattype(with_nan, 4L),
-                                                          20L, 3L, opts_sym(), TRUE, 4L),
-             product_error),
-        list("eigs_gen Inf dense", function() call_gen(with_inf, 3L, 0L), product_error),
-        list("eigs_gen NaN sparse", function() call_gen(with_nan, 3L, 5L), product_error),
-        list("eigs_fun NaN", function() call_entry("eigs_fun", late(NaN), NULL, 20L, 3L,
-                                                   opts_fun(), 6L), product_error),
-        list("eigs_fun Inf", function() call_entry("eigs_fun", late(Inf), NULL, 20L, 3L,
-                                                   opts_fun(), 6L), product_error),
-        list("eigs_sym FUN NA", function() call_entry("eigs_sym", function(x, args) {
-            y <- S %*% x
-            y[1] <- NA
-            y
-        }, 20L, 3L, opts_sym(), TRUE, 6L), product_error),
-        list("svds_sym NaN", function() call_entry("svds_sym", with_nan, 20L, 3L, 3L, 3L,
-                                                   opts_svd(), 1L), product_error),
-        list("svds_gen Inf", function() call_entry("svds_gen", with_inf[, 1:12], 20L, 12L, 3L,
-                                                   3L, 3L, opts_svd(ncv = 8L), 0L),
-             product_error),
-        list("svds_gen overflow", function() call_entry("svds_gen", matrix(1e308, 20, 12), 20L,
-                                                        12L, 2L, 2L, 2L, opts_svd(ncv = 8L), 0L),
-             product_error),
-        list("svds_gen overflow wide", function() call_entry("svds_gen",
-                                                             as_mattype(matrix(1e308, 12, 20), 4L),
-                                                             12L, 20L, 2L, 2L, 2L,
-                                                             opts_svd(ncv = 8L), 4L),
-             product_error),
-        list("eigs_sym singular shift", function() call_entry("eigs_sym", diag(as.numeric(1:20)), 20L, 3L,
-                                                              opts_sym(workmode = 3L, sigma = 3),
-                                                              TRUE, 1L), solve_error),
-        list("eigs_gen singular shift", function() call_gen(diag(as.numeric(1:20)), 3L, 2L, workmode = 3L,
-                                                            sigmar = 3), solve_error))
-    for (case in cases) {
-        e <- expect_error_exact(case[[2]](), case[[3]])
+        "eigs_sym NaN dense" = list(function() sym(with_nan, 1L), product_error),
+        "eigs_sym NaN dgeMatrix" = list(function() sym(as_mattype(with_nan, 2L), 2L),
+                                        product_error),
+        "eigs_sym NaN sparse" = list(function() sym(as_mattype(with_nan, 4L), 4L), product_error),
+        "eigs_sym FUN NA" = list(function() sym(nan_fun, 6L), product_error),
+        "eigs_gen Inf dense" = list(function() call_gen(with_inf, 3L, 0L), product_error),
+        "eigs_gen NaN sparse" = list(function() call_gen(with_nan, 3L, 5L), product_error),
+        "eigs_fun NaN" = list(function() fun(late(NaN)), product_error),
+        "eigs_fun Inf" = list(function() fun(late(Inf)), product_error),
+        "svds_sym NaN" = list(function() {
+            call_entry("svds_sym", with_nan, 20L, 3L, 3L, 3L, opts_svd(), 1L)
+        }, product_error),
+        "svds_gen Inf" = list(function() svd(with_inf[, 1:12], 0L), product_error),
+        "svds_gen overflow" = list(function() svd(matrix(1e308, 20, 12), 0L), product_error),
+        "svds_gen overflow wide" = list(function() svd(as_mattype(matrix(1e308, 12, 20), 4L), 4L),
+                                        product_error),
+        "eigs_sym singular shift" = list(function() sym(D, 1L, workmode = 3L, sigma = 3),
+                                         solve_error),
+        "eigs_gen singular shift" = list(function() call_gen(D, 3L, 2L, workmode = 3L, sigmar = 3),
+                                         solve_error))
+    for (name in names(cases)) {
+        expect_error_exact(cases[[name]][[1]](), cases[[name]][[2]])
         # The next solve runs as usual.
-        r <- call_entry("eigs_sym", S, 20L, 3L, opts_sym(), TRUE, 1L)
-        expect_lt(rel_err(r$values, c(6, 5, 4)), 1e-10, label = case[[1]])
+        r <- sym(S, 1L)
+        expect_lt(rel_err(r$values, c(6, 5, 4)), 1e-10, label = name)
     }
 })
 
