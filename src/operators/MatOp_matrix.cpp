@@ -8,6 +8,7 @@
 
 #include "operators/dense_checks.h"
 #include "operators/finite_check.h"
+#include "operators/real_shift.h"
 #include "r_support.h"
 
 namespace {
@@ -38,8 +39,7 @@ MatOp_matrix::MatOp_matrix(const double* data, int nrow_, int ncol_, double sigm
     factorize();
 }
 
-// NaN is not below the threshold, so a NaN sigmai takes the complex path.
-bool MatOp_matrix::real_shift() const { return std::abs(sigmai) < 1e-16; }
+bool MatOp_matrix::real_shift() const { return is_real_shift(sigmai, dense_real_shift_limit); }
 
 void MatOp_matrix::factorize() {
     if (!can_shift || nrow != ncol) return;

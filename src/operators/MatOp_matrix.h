@@ -8,8 +8,9 @@
 
 // Products run BLAS dgemv on R's memory in place. With can_shift and a square
 // A the constructor factors A - sigma I once, over the reals when the shift
-// is real (|sigmai| < 1e-16) and over the complex numbers otherwise, and every
-// shift_solve reuses the factors. The R object is never written.
+// is real (below dense_real_shift_limit) and over the complex numbers
+// otherwise, and every shift_solve reuses the factors. The R object is never
+// written.
 class MatOp_matrix : public MatOp {
   public:
     // mat: an R double matrix of exactly nrow x ncol.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "operators/finite_check.h"
+#include "operators/real_shift.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ MatOp_sparseMatrix<Storage>::MatOp_sparseMatrix(SEXP A, int nrow_, int ncol_, do
 
 template <int Storage>
 bool MatOp_sparseMatrix<Storage>::real_shift() const {
-    return std::abs(sigmai) < 1e-17;
+    return is_real_shift(sigmai, sparse_real_shift_limit);
 }
 
 template <int Storage>

@@ -40,7 +40,7 @@ class MatOp_sparseMatrix : public MatOp {
     Solver<std::complex<double>> csolver;
     Eigen::VectorXcd cwork;
 
-    // The shift is real when |sigmai| < 1e-17; a NaN counts as complex.
+    // The shift is real below sparse_real_shift_limit (is_real_shift).
     bool real_shift() const;
     template <typename Scalar>
     void factorize(Solver<Scalar>& lu, Scalar sigma);

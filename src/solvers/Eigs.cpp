@@ -4,8 +4,9 @@
 #include <exception>
 
 #include "r_support.h"
-#include "solvers/initial_vector_table.h"
+#include "solvers/product_pass.h"
 #include "solvers/sizes.h"
+#include "solvers/start_vector.h"
 
 namespace {
 
@@ -81,16 +82,56 @@ void Eigs::apply_op(const double* x, double* y) {
         op->prod(x, y);
 }
 
-void Eigs::apply_op_workd() { apply_op(&workd[ipntr[0] - 1], &workd[ipntr[1] - 1]); }
+void Eigs::apply_op_workd() {
+    const double* x = &workd[ipntr[0] - 1];
+    double* y = &workd[ipntr[1] - 1];
+    apply_scaled_op(x, y);
+    // The update routine applies OP to the start vector once more, to bring
+    // it into the range of OP. A start vector that OP maps to zero is then
+    // answered with itself, as though it were its own image, so that the run
+    // can begin; the next basis vectors find that OP maps them to zero too.
+    if (start_in_null_space) {
+        start_in_null_space = false;
+        if (is_zero_vector(y, n) && std::equal(x, x + n, resid.data())) std::copy(x, x + n, y);
+    }
+}
+
+void Eigs::apply_scaled_op(const double* x, double* y) {
+    apply_op(x, y);
+    finish_product(y);
+}
+
+void Eigs::finish_product(double* y) {
+    if (!scale_and_test_finite(y, n, scale)) refuse_non_finite();
+}
+
+void Eigs::refuse_non_finite() const {
+    if (workmode == 3)
+        Rcpp::stop(
+            "the shift-and-invert solve gave NaN or Inf: A - sigma * I is singular or nearly so");
+    Rcpp::stop(
+        "the product with the operator gave NaN or Inf: the matrix holds a non-finite value, the "
+        "function returned one, or the product overflowed");
+}
+
+void Eigs::start_product(const double* x, double* y) {
+    apply_op(x, y);
+    finish_product(y);
+    scale = balancing_scale(x, n, y, n);
+    if (scale != 1.0) scale_and_test_finite(y, n, scale);
+}
 
 void Eigs::init_resid() {
     info = 1;
     std::vector<double> x(n);
-    for (int i = 0; i < n; i += initial_vector_table_size) {
-        const int count = std::min(initial_vector_table_size, n - i);
-        std::copy(initial_vector_table, initial_vector_table + count, x.begin() + i);
+    fill_start_vector(x.data(), n);
+    start_product(x.data(), resid.data());
+    // An operator that maps x to zero (the zero matrix among them) would leave
+    // ARPACK without a start vector.
+    if (is_zero_vector(resid.data(), n)) {
+        resid = x;
+        start_in_null_space = true;
     }
-    apply_op(x.data(), resid.data());
 }
 
 void Eigs::compute(bool rvec_) {

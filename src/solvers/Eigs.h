@@ -36,7 +36,17 @@ class Eigs {
     // Answers one ARPACK request on workd.
     virtual void apply_op_workd();
 
+    // The start vector: OP x for the fixed vector x, or x itself when OP
+    // maps it to zero.
     void init_resid();
+    // y = OP x for the start vector x, which also chooses the scale.
+    virtual void start_product(const double* x, double* y);
+    // y = scale OP x, every entry finite.
+    void apply_scaled_op(const double* x, double* y);
+    // The pass that follows every application of OP: y *= scale, and an
+    // error when an entry of y is not finite.
+    void finish_product(double* y);
+    [[noreturn]] void refuse_non_finite() const;
 
     // "values", "vectors", "nconv", "niter".
     SEXP build_result(SEXP values, SEXP vectors, SEXP nconv, SEXP niter);
@@ -61,6 +71,16 @@ class Eigs {
     int lworkl = 0;
     std::vector<double> workl;
     bool rvec = false;
+
+    // ARPACK's convergence test turns absolute for Ritz values below about
+    // 3.7e-11, so an operator far from unit scale is applied as scale * OP,
+    // scale an exact power of two chosen from the start vector's product;
+    // the drivers scale the values back. 1 for problems of ordinary scale.
+    // The general SVD drivers apply it to each half of their two-step
+    // product, so that their OP is scale^2 A'A.
+    double scale = 1.0;
+    // OP maps the start vector to zero.
+    bool start_in_null_space = false;
 
     // Non-finite operator results can make a LAPACK routine inside ARPACK
     // reject its arguments through R's error handler; the ARPACK calls run

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "operators/real_shift.h"
 #include "r_support.h"
 #include "solvers/arpack.h"
 #include "solvers/arpack_status.h"
 #include "solvers/sizes.h"
+#include "solvers/wanted_values.h"
 
 namespace {
 
@@ -58,10 +60,33 @@ void EigsGen::error(int stage, int info_) {
     if (stage == 1) dnaupd_error(info_);
 }
 
+bool EigsGen::transforms_back() const {
+    return workmode == 3 && is_real_shift(op->sigmai, dense_real_shift_limit);
+}
+
 void EigsGen::back_transform(ComplexList& values) const {
-    // A NaN sigmai is not below the threshold: the shift counts as complex.
-    if (workmode != 3 || !(std::abs(op->sigmai) < 1e-16)) return;
+    if (!transforms_back()) return;
     for (Complex& z : values) z = 1.0 / z + op->sigmar;
+}
+
+void EigsGen::unscale_and_back_transform(ComplexList& values) const {
+    if (scale != 1.0)
+        for (Complex& z : values) z /= scale;
+    back_transform(values);
+}
+
+void EigsGen::keep_wanted(ComplexList& values, std::vector<int>* index) const {
+    if (static_cast<int>(values.size()) <= nev) return;
+    const std::vector<int> kept =
+        most_wanted(values, nev, which_string_to_code(which), transforms_back());
+    ComplexList wanted(kept.size());
+    std::vector<int> wanted_index(index ? kept.size() : 0);
+    for (size_t p = 0; p < kept.size(); ++p) {
+        wanted[p] = values[kept[p]];
+        if (index) wanted_index[p] = (*index)[kept[p]];
+    }
+    values.swap(wanted);
+    if (index) index->swap(wanted_index);
 }
 
 SEXP EigsGen::extract() {
@@ -78,12 +103,11 @@ SEXP EigsGen::extract() {
 
 SEXP EigsGen::extract_values(ComplexList& ritz) {
     const int nconv_ = static_cast<int>(ritz.size());
-    if (nconv_ < nev)
-        r_warning("only " + std::to_string(nconv_) + " eigenvalues converged, less than k");
-    back_transform(ritz);
+    if (nconv_ < nev) warn_fewer_converged(nconv_, nev, ValueKind::eigenvalues);
+    keep_wanted(ritz, nullptr);
+    unscale_and_back_transform(ritz);
     sort_eigenvalues(ritz);
-    const int count = std::min(nconv_, nev);
-    ritz.resize(count);
+    const int count = static_cast<int>(ritz.size());
     Rcpp::Shield<SEXP> values(wrap_complex_vector(ritz));
     Rcpp::Shield<SEXP> nc(int_scalar(count)), ni(int_scalar(niter()));
     return build_result(values, R_NilValue, nc, ni);

@@ -30,6 +30,8 @@ class EigsGen : public Eigs {
     // In shift-and-invert mode with a real shift, turns Ritz values nu of OP
     // into eigenvalues 1 / nu + sigmar of A; otherwise leaves them alone.
     void back_transform(ComplexList& values) const;
+    // Whether back_transform changes the values.
+    bool transforms_back() const;
 
     // Arnoldi basis: n rows, ncv columns, column-major (fewer when ncv > n,
     // which ARPACK refuses; see allocated_basis_size).
@@ -38,6 +40,13 @@ class EigsGen : public Eigs {
   private:
     SEXP extract_values(ComplexList& ritz);
     SEXP extract_vectors(const ComplexList& ritz);
+    // When more than nev values are available, keeps the nev that ARPACK's
+    // selection rule ranks first for which, in their order, with their
+    // entries of index when it is given.
+    void keep_wanted(ComplexList& values, std::vector<int>* index) const;
+    // Ritz values of scale * OP to eigenvalues of A (or of OP, for a complex
+    // shift).
+    void unscale_and_back_transform(ComplexList& values) const;
     // Replaces the Hessenberg matrix in workl by the least-squares solution
     // H of V H = OP V.
     void recompute_h();

@@ -7,12 +7,14 @@
 
 #include "r_support.h"
 #include "solvers/EigsGen.h"
+#include "solvers/arpack_status.h"
 #include "solvers/ritz_vectors.h"
 
 void EigsGen::recompute_h() {
     Eigen::MatrixXd AV(n, ncv);
     for (int j = 0; j < ncv; ++j)
-        apply_op(V.data() + static_cast<size_t>(n) * j, AV.data() + static_cast<size_t>(n) * j);
+        apply_scaled_op(V.data() + static_cast<size_t>(n) * j,
+                        AV.data() + static_cast<size_t>(n) * j);
     Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
     Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
     // Least squares over all n rows: with the orthonormal basis this is the
@@ -55,12 +57,10 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
 
     ComplexList values(count);
     for (int p = 0; p < count; ++p) values[p] = E(index[p]);
-    back_transform(values);
+    keep_wanted(values, &index);
+    count = static_cast<int>(values.size());
+    unscale_and_back_transform(values);
     sort_eigenvalues_with_index(values, index);
-    if (nev < count) {
-        count = nev;
-        values.resize(count);
-    }
 
     // Only the returned columns of V U_k Y are formed, with real products for
     // the real and imaginary parts, so conjugate pairs stay exact conjugates.
@@ -74,8 +74,7 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     vectors.real() = basis * Uk_Y_real;
     vectors.imag() = basis * Uk_Y_imag;
 
-    if (count < nev)
-        r_warning("only " + std::to_string(count) + " eigenvalues converged, less than k");
+    if (count < nev) warn_fewer_converged(count, nev, ValueKind::eigenvalues);
     Rcpp::Shield<SEXP> values_r(wrap_complex_vector(values));
     Rcpp::Shield<SEXP> vectors_r(wrap_complex_matrix(vectors));
     Rcpp::Shield<SEXP> nc(int_scalar(count)), ni(int_scalar(niter()));

@@ -49,11 +49,16 @@ void EigsSym::eupd() {
     int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
         which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n, lworkl_c = lworkl;
     double sigma = op->sigmar, tol_c = tol;
+    // dseupd's own back-transform 1 / nu + sigma is wrong for the Ritz values
+    // of scale * OP: with a scale it runs as in regular mode and extract
+    // transforms the values.
+    if (scale != 1.0) iparam[6] = 1;
     unwind.run([&] {
         dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma,
                  &bmat_c, &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv,
                  iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &ierr);
     });
+    iparam[6] = workmode;
 }
 
 void EigsSym::warning(int stage, int info_) {
@@ -63,6 +68,11 @@ void EigsSym::warning(int stage, int info_) {
 void EigsSym::error(int stage, int info_) {
     if (stage == 1) dsaupd_error(info_);
     dseupd_error(info_);
+}
+
+void EigsSym::unscale_ritz_values() {
+    for (double& theta : ritz_values)
+        theta = workmode == 3 ? 1.0 / (theta / scale) + op->sigmar : theta / scale;
 }
 
 void EigsSym::cut_ritz_values(int count) {
@@ -79,9 +89,9 @@ SEXP EigsSym::extract() {
         Rcpp::Shield<SEXP> nc(int_scalar(nconv_)), ni(int_scalar(niter_));
         return build_result(R_NilValue, R_NilValue, nc, ni);
     }
-    if (nconv_ < nev)
-        r_warning("only " + std::to_string(nconv_) + " eigenvalues converged, less than k");
+    if (nconv_ < nev) warn_fewer_converged(nconv_, nev, ValueKind::eigenvalues);
     cut_ritz_values(nconv_);
+    if (scale != 1.0) unscale_ritz_values();
 
     std::vector<ValueIndex> pairs(nconv_);
     for (int j = 0; j < nconv_; ++j) pairs[j] = ValueIndex(ritz_values[j], j);

@@ -27,6 +27,10 @@ class EigsSym : public Eigs {
 
     // Replaces ritz_values by its first count entries.
     void cut_ritz_values(int count);
+
+  private:
+    // Ritz values of scale * OP to eigenvalues of A.
+    void unscale_ritz_values();
 };
 
 #endif

@@ -10,8 +10,8 @@
 // ARPACK runs on A'A of order ncol, applied as A'(A x) through the scratch
 // array work, so the Gram matrix is never formed and nothing is allocated per
 // request. Its eigenvectors are the right singular vectors; the left ones are
-// A v / d. The singular values are the square roots of its eigenvalues, not
-// clamped: a slightly negative eigenvalue of a rank-deficient A gives NaN.
+// A v / d. The singular values are the square roots of its eigenvalues, a
+// slightly negative eigenvalue of a rank-deficient A counting as 0.
 class SVDsGenTall : public SVDsSym {
   public:
     SVDsGenTall(int nrow, int ncol, int k, int nu, int nv, int ncv, MatOp* op, double tol,
@@ -26,17 +26,25 @@ class SVDsGenTall : public SVDsSym {
     // The intermediate vector of the two-step product: max(nrow, ncol) values.
     std::vector<double> work;
 
+    // y = A'(scale A x) through work; Eigs scales y once more.
     void apply_op(const double* x, double* y) override;
+    // The scale is chosen from the intermediate product A x, since the Gram
+    // product of an operator far from unit scale overflows or underflows.
+    void start_product(const double* x, double* y) override;
 
     // The product that carries an eigenvector of the Gram operator to the
     // other side: y = A x here.
     virtual void other_prod(const double* x, double* y);
+    // The product back from the other side: y = A' x here.
+    virtual void adjoint_prod(const double* x, double* y);
 
     // Sorts the eigenvalues greatest first and makes d their square roots.
     void take_singular_values();
 
     // NULL when count < 1, else the max(nrow, ncol) x min(nconv, count) matrix
-    // whose column i is other_prod(eigenvector of position i) / d[i].
+    // whose column i is other_prod(eigenvector of position i) / d[i]; where
+    // d[i] is numerically zero, an orthonormal completion of the columns
+    // before it.
     SEXP other_vectors(int count);
 };
 

@@ -7,12 +7,9 @@ SVDsGenWide::SVDsGenWide(int nrow_, int ncol_, int k, int nu_, int nv_, int ncv_
     ncol = ncol_;
 }
 
-void SVDsGenWide::apply_op(const double* x, double* y) {
-    op->trans_prod(x, work.data());
-    op->prod(work.data(), y);
-}
-
 void SVDsGenWide::other_prod(const double* x, double* y) { op->trans_prod(x, y); }
+
+void SVDsGenWide::adjoint_prod(const double* x, double* y) { op->prod(x, y); }
 
 SEXP SVDsGenWide::extract() {
     if (!report_convergence()) return result(R_NilValue, R_NilValue, R_NilValue);

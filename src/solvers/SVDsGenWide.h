@@ -16,9 +16,10 @@ class SVDsGenWide : public SVDsGenTall {
     SEXP extract() override;
 
   protected:
-    void apply_op(const double* x, double* y) override;
     // y = A' x.
     void other_prod(const double* x, double* y) override;
+    // y = A x.
+    void adjoint_prod(const double* x, double* y) override;
 };
 
 #endif

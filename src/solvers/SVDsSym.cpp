@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "r_support.h"
+#include "solvers/arpack_status.h"
 
 SVDsSym::SVDsSym(int n_, int k, int nu_, int nv_, int ncv_, MatOp* op_, double tol_, int maxitr_)
     : EigsSym(n_, k, ncv_, op_, "LM", 1, 'I', tol_, maxitr_),
@@ -22,9 +23,7 @@ bool SVDsSym::report_convergence() {
         r_warning("no converged singular values found");
         return false;
     }
-    if (nconv_ < nev)
-        r_warning("only " + std::to_string(nconv_) +
-                  " singular values converged, less than k = " + std::to_string(nev));
+    if (nconv_ < nev) warn_fewer_converged(nconv_, nev, ValueKind::singular_values);
     return true;
 }
 
@@ -57,6 +56,8 @@ SEXP SVDsSym::extract() {
     if (!report_convergence()) return result(R_NilValue, R_NilValue, R_NilValue);
     sort_ritz_values(compare_pair_abs_greater);
     d = ritz_values;
+    if (scale != 1.0)
+        for (double& value : d) value /= scale;
 
     Rcpp::Shield<SEXP> u(sorted_vectors(nu));
     Rcpp::Shield<SEXP> v(sorted_vectors(nv));

@@ -74,6 +74,14 @@ void warn(const char* routine, int info) {
 void dsaupd_warning(int info) { warn("dsaupd", info); }
 void dnaupd_warning(int info) { warn("dnaupd", info); }
 
+void warn_fewer_converged(int nconv, int k, ValueKind kind) {
+    if (kind == ValueKind::eigenvalues)
+        r_warning("only " + std::to_string(nconv) + " eigenvalues converged, less than k");
+    else
+        r_warning("only " + std::to_string(nconv) +
+                  " singular values converged, less than k = " + std::to_string(k));
+}
+
 void dsaupd_error(int info) { raise("dsaupd", dsaupd_errors, info); }
 void dnaupd_error(int info) { raise("dnaupd", dnaupd_errors, info); }
 void dseupd_error(int info) { raise("dseupd", dseupd_errors, info); }

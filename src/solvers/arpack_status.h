@@ -1,4 +1,4 @@
-// ARPACK status codes as R warnings and errors.
+// ARPACK status codes and convergence counts as R warnings and errors.
 #ifndef TOLVANE_SOLVERS_ARPACK_STATUS_H
 #define TOLVANE_SOLVERS_ARPACK_STATUS_H
 
@@ -6,6 +6,12 @@
 // status gives none.
 void dsaupd_warning(int info);
 void dnaupd_warning(int info);
+
+// The warning that fewer than k values converged: "only N eigenvalues
+// converged, less than k", or "only N singular values converged, less than
+// k = K".
+enum class ValueKind { eigenvalues, singular_values };
+void warn_fewer_converged(int nconv, int k, ValueKind kind);
 
 // Errors for negative statuses; they never return.
 [[noreturn]] void dsaupd_error(int info);

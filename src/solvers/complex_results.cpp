@@ -7,15 +7,9 @@
 
 namespace {
 
-bool all_real(const Complex* begin, const Complex* end) {
-    return std::all_of(begin, end, is_real_value);
-}
-
-bool all_real(const ComplexList& values) {
+bool all_real_list(const ComplexList& values) {
     return all_real(values.data(), values.data() + values.size());
 }
-
-double modulus(const Complex& z) { return std::hypot(z.real(), z.imag()); }
 
 // Real parts into a double vector, or the values into a complex one.
 SEXP wrap_entries(const Complex* begin, const Complex* end) {
@@ -37,7 +31,18 @@ SEXP wrap_entries(const Complex* begin, const Complex* end) {
 
 }  // namespace
 
-bool is_real_value(const Complex& z) { return std::abs(z.imag()) <= 1e-12; }
+double modulus(const Complex& z) { return std::hypot(z.real(), z.imag()); }
+
+double largest_modulus(const Complex* begin, const Complex* end) {
+    double largest = 0.0;
+    for (const Complex* z = begin; z != end; ++z) largest = std::max(largest, modulus(*z));
+    return largest;
+}
+
+bool all_real(const Complex* begin, const Complex* end) {
+    const double limit = 1e-12 * largest_modulus(begin, end);
+    return std::all_of(begin, end, [&](const Complex& z) { return std::abs(z.imag()) <= limit; });
+}
 
 bool compare_real_greater(const Complex& a, const Complex& b) { return a.real() > b.real(); }
 
@@ -53,7 +58,7 @@ bool compare_pair_mod_greater(const ComplexIndex& a, const ComplexIndex& b) {
 
 void sort_eigenvalues(ComplexList& values) {
     std::sort(values.begin(), values.end(),
-              all_real(values) ? compare_real_greater : compare_mod_greater);
+              all_real_list(values) ? compare_real_greater : compare_mod_greater);
 }
 
 void sort_eigenvalues_with_index(ComplexList& values, std::vector<int>& index) {
@@ -61,7 +66,7 @@ void sort_eigenvalues_with_index(ComplexList& values, std::vector<int>& index) {
     std::vector<ComplexIndex> pairs(values.size());
     for (size_t p = 0; p < pairs.size(); ++p) pairs[p] = ComplexIndex(values[p], index[p]);
     std::sort(pairs.begin(), pairs.end(),
-              all_real(values) ? compare_pair_real_greater : compare_pair_mod_greater);
+              all_real_list(values) ? compare_pair_real_greater : compare_pair_mod_greater);
     for (size_t p = 0; p < pairs.size(); ++p) {
         values[p] = pairs[p].first;
         index[p] = pairs[p].second;

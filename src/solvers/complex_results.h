@@ -12,9 +12,16 @@ typedef std::complex<double> Complex;
 typedef std::vector<Complex> ComplexList;
 typedef std::pair<Complex, int> ComplexIndex;
 
-// A value counts as real when its imaginary part is at most 1e-12 in
-// magnitude; a NaN imaginary part counts as complex.
-bool is_real_value(const Complex& z);
+// hypot(real part, imaginary part).
+double modulus(const Complex& z);
+
+// The largest modulus of the values, 0 for none; NaN moduli are passed over.
+double largest_modulus(const Complex* begin, const Complex* end);
+
+// A value of a list counts as real when its imaginary part is at most 1e-12
+// times the largest modulus in the list; a NaN imaginary part counts as
+// complex. The list is real when every value is.
+bool all_real(const Complex* begin, const Complex* end);
 
 // Greater first, by real part or by modulus; each is strict, so NaN keys
 // compare as not greater either way, and the index of a pair breaks no tie.

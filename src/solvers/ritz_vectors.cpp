@@ -23,14 +23,10 @@ void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S) {
 
 namespace {
 
-// |s - r| < 1e-8 |r|; a NaN agrees with nothing.
-bool agrees(const Complex& s, const Complex& r) {
-    return std::hypot(s.real() - r.real(), s.imag() - r.imag()) <
-           1e-8 * std::hypot(r.real(), r.imag());
-}
-
-bool agrees_with_any(const Complex& s, const ComplexList& R) {
-    return std::any_of(R.begin(), R.end(), [&](const Complex& r) { return agrees(s, r); });
+// |s - r| <= limit; a NaN agrees with nothing.
+bool agrees_with_any(const Complex& s, const ComplexList& R, double limit) {
+    return std::any_of(R.begin(), R.end(),
+                       [&](const Complex& r) { return modulus(s - r) <= limit; });
 }
 
 // The position of the other member of each conjugate pair in S, or -1. A
@@ -56,11 +52,12 @@ std::vector<int> conjugate_partners(const ComplexList& S) {
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index) {
     const size_t wanted = R.size();
     const std::vector<int> partner = conjugate_partners(S);
+    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
     index.clear();
     // Either member of a pair may be the one that agrees; the pair is then
     // kept whole, in increasing order, even when only one entry was left.
     for (int j = 0; j < static_cast<int>(S.size()) && index.size() < wanted; ++j) {
-        if (!agrees_with_any(S[j], R)) continue;
+        if (!agrees_with_any(S[j], R, limit)) continue;
         if (partner[j] < 0) {
             index.push_back(j);
             continue;

@@ -15,7 +15,8 @@
 void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S);
 
 // The increasing positions of S whose eigenvalue agrees with one of the Ritz
-// values R (relative distance below 1e-8). Both members of a conjugate pair
+// values R (a distance of at most 1e-8 times the largest Ritz modulus, so
+// that a value at 0 finds its match too). Both members of a conjugate pair
 // are kept together; matching stops once R.size() positions are kept, so the
 // list ends with at most R.size() + 1 entries when a pair comes last.
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index);

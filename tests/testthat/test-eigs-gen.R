@@ -73,20 +73,20 @@ expect_eigenpairs <- function(OP, values, vectors) {
         r <- OP %*% v - values[j] * v
         expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * norm_op * sqrt(sum(Mod(v)^2)))
         if (Im(values[j]) != 0) {
-            # Only the last value may have lost its partner to the cut at k.
+            # A pair that the cut at k splits keeps its member with the
+            # positive imaginary part.
             partner <- which(values == Conj(values[j]))
-            if (length(partner) == 0) expect_identical(j, length(values))
+            if (length(partner) == 0) expect_gt(Im(values[j]), 0)
             for (p in partner) expect_identical(vectors[, p], Conj(v))
         }
     }
 }
 
-# The k distinct values found are among the k + 1 most wanted by their key:
-# ARPACK may converge one more value than k to keep a conjugate pair whole,
-# and the cut to k after ordering greater first may drop any one of them.
+# The k distinct values found are the k most wanted by their key, also when
+# ARPACK converged one more value than k to keep a conjugate pair whole.
 expect_wanted <- function(found_keys, spectrum_keys, largest, k) {
     expect_length(found_keys, k)
-    bound <- sort(spectrum_keys, decreasing = largest)[k + 1]
+    bound <- sort(spectrum_keys, decreasing = largest)[k]
     slack <- 1e-8 * max(abs(spectrum_keys))
     if (largest) expect_true(all(found_keys >= bound - slack))
     else expect_true(all(found_keys <= bound + slack))

@@ -137,10 +137,11 @@ test_that("ARPACK status errors are exact", {
         expect_error_exact(call_entry("eigs_sym", A, n, case[[2]], case[[1]], TRUE, 1L), case[[3]])
     expect_error_exact(call_entry("eigs_sym", matrix(0, 0, 0), 0L, 1L, opts_sym(), TRUE, 1L),
                        "ARPACK/dsaupd: n must be positive")
-    # The start vector is A applied to the table, so a zero matrix gives a zero one.
-    expect_error_exact(call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L),
-                                  TRUE, 1L),
-                       "ARPACK/dsaupd: starting vector is zero")
+    # A zero matrix maps the start vector to zero; the run starts from the
+    # vector itself and finds zero eigenvalues with orthonormal vectors.
+    r <- call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L), TRUE, 1L)
+    expect_identical(r$values, c(0, 0))
+    expect_lt(max(abs(crossprod(r$vectors) - diag(2))), 1e-12)
     # "SAX" acts as "SA"; unknown or lower-case rules are refused, never run as "LM".
     r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = "SAX", retvec = FALSE), TRUE, 1L)
     expect_lt(rel_err(r$values, wanted("SA", 2)), 1e-8)

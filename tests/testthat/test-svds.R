@@ -212,41 +212,37 @@ test_that("partial and failed convergence warn with the counts and keep what con
     }
 })
 
-# The rank-deficient rule: no clamping, so an eigenvalue of the Gram operator
-# that rounds below zero gives NaN; the other side's columns are IEEE
-# quotients, all NaN for a NaN value.
-expect_rank_deficient <- function(res, A, rank, other, label) {
+# A rank-deficient A: the values beyond the rank are zero or tiny, never NaN,
+# and both sides' vectors are orthonormal with A v = d u and A'u = d v, also
+# where d is zero.
+expect_rank_deficient <- function(res, A, rank, label) {
     ref <- svd(A)$d
+    expect_false(anyNA(res$d), label = label)
+    expect_true(all(res$d >= 0), label = label)
     expect_lt(rel_err(res$d[seq_len(rank)], ref[seq_len(rank)]), 1e-8, label = label)
-    rest <- res$d[-seq_len(rank)]
-    expect_true(all(is.nan(rest) | (rest >= 0 & rest < 1e-6)), info = label)
-    for (j in seq_along(res$d)) {
-        column <- res[[other]][, j]
-        if (is.nan(res$d[j])) expect_true(all(is.nan(column)), info = paste(label, j))
-        if (j <= rank) {
-            eig_side <- if (other == "v") res$u[, j] else res$v[, j]
-            product <- if (other == "v") crossprod(A, eig_side) else A %*% eig_side
-            expect_lt(max(abs(column - product / res$d[j])), 1e-10, label = paste(label, j))
-        }
+    expect_true(all(res$d[-seq_len(rank)] < 1e-6 * res$d[1]), label = label)
+    for (side in c("u", "v")) {
+        X <- res[[side]]
+        expect_false(anyNA(X), label = paste(label, side))
+        expect_lt(max(abs(crossprod(X) - diag(ncol(X)))), 1e-8, label = paste(label, side))
     }
+    D <- diag(res$d, length(res$d))
+    expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
+    expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1], label = label)
 }
 
-test_that("a rank-deficient matrix gives NaN or zero values and IEEE quotients", {
+test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
     # Seven of the ten values come from the null space of the Gram operator,
-    # where the computed eigenvalues round to either side of zero: without
-    # clamping, some of them give NaN.
+    # where the computed eigenvalues round to either side of zero.
     A <- sym_with_values(c(5, -4, 3, rep(0, 27)), seed = 2)
-    res <- svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L)
-    expect_rank_deficient(res, A, 3, "v", "square")
-    expect_true(any(is.nan(res$d)))
+    expect_rank_deficient(svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "square")
+    expect_rank_deficient(svds_sym_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "svds_sym")
 
     skip_unless_mattype(0L)
     for (dims in list(c(30L, 20L), c(20L, 30L))) {
         B <- gen_with_values(dims[1], dims[2], c(5, 4, 3))
         res <- svds_gen_of(B, 10, 10, 10, 0L, ncv = 18L)
-        label <- paste(dims, collapse = "x")
-        expect_rank_deficient(res, B, 3, if (dims[1] > dims[2]) "u" else "v", label)
-        expect_true(any(is.nan(res$d)), info = label)
+        expect_rank_deficient(res, B, 3, paste(dims, collapse = "x"))
     }
 })
 

@@ -1,0 +1,59 @@
+#include "solvers/product_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// log2 of the 2-norm, formed from the largest magnitude and the sum of the
+// squares relative to it, so that neither overflows nor underflows; -inf for
+// a zero vector and NaN or +inf when an entry is not finite.
+double log2_norm(const double* v, int n) {
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(v[i]));
+    if (largest == 0.0 || !std::isfinite(largest)) return std::log2(largest);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = v[i] / largest;
+        sum += t * t;
+    }
+    return std::log2(largest) + 0.5 * std::log2(sum);
+}
+
+// An entry is NaN or infinite exactly when its exponent bits are all ones;
+// adding one to the exponent field then carries into the sign bit.
+inline std::uint64_t non_finite_bit(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7ff0000000000000ULL) + 0x0010000000000000ULL;
+}
+
+}  // namespace
+
+double balancing_scale(const double* x, int nx, const double* y, int ny) {
+    const double log_ratio = log2_norm(y, ny) - log2_norm(x, nx);
+    if (!std::isfinite(log_ratio) || std::fabs(log_ratio) <= 20.0) return 1.0;
+    // The scale stays a normal number.
+    const int exponent =
+        static_cast<int>(std::min(1023.0, std::max(-1022.0, -std::round(log_ratio))));
+    return std::ldexp(1.0, exponent);
+}
+
+bool scale_and_test_finite(double* y, int n, double scale) {
+    std::uint64_t flags = 0;
+    if (scale == 1.0) {
+        for (int i = 0; i < n; ++i) flags |= non_finite_bit(y[i]);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            y[i] *= scale;
+            flags |= non_finite_bit(y[i]);
+        }
+    }
+    return (flags >> 63) == 0;
+}
+
+bool is_zero_vector(const double* y, int n) {
+    return std::all_of(y, y + n, [](double v) { return v == 0.0; });
+}

@@ -1,0 +1,420 @@
+# Numerical soundness of the drivers: the most wanted values when more
+# converged, no NaN singular values, zero operators, a non-periodic start
+# vector, results independent of the scale of A, non-finite products refused,
+# relative tests of realness and of the Ritz-value match.
+
+# T (B + N) T' with B block diagonal (the real values and, for each pair
+# (a, b), the block of a +- bi), N random, sparse and strictly above B's
+# blocks, T a random permutation: a sparse non-normal matrix whose
+# eigenvalues are exactly the given ones.
+sparse_with_values <- function(real = numeric(), pairs = list(), density = 0.1, seed = 1) {
+    set.seed(seed)
+    sizes <- c(rep(1L, length(real)), rep(2L, length(pairs)))
+    n <- sum(sizes)
+    B <- matrix(0, n, n)
+    block <- rep(seq_along(sizes), sizes)
+    pos <- cumsum(c(0L, sizes))
+    for (r in seq_along(real)) B[pos[r] + 1, pos[r] + 1] <- real[r]
+    for (p in seq_along(pairs)) {
+        at <- pos[length(real) + p] + 1:2
+        ab <- pairs[[p]]
+        B[at, at] <- matrix(c(ab[1], -ab[2], ab[2], ab[1]), 2)
+    }
+    above <- outer(block, block, "<")
+    N <- above * matrix(rnorm(n * n) * (runif(n * n) < density), n)
+    perm <- sample(n)
+    (B + N)[perm, perm]
+}
+
+# The eigenvalues that sparse_with_values gives.
+with_pairs <- function(real, pairs) {
+    c(real, unlist(lapply(pairs, function(p) p[1] + c(1, -1) * p[2] * 1i)))
+}
+
+call_gen <- function(A, k, code, ...) {
+    call_entry("eigs_gen", as_mattype(A, code), nrow(A), as.integer(k), opts_gen(...),
+               as.integer(code))
+}
+
+# Each value has its own entry of the reference list within tol relative to
+# the largest reference modulus.
+expect_values_in <- function(got, ref, tol, label) {
+    left <- as.complex(ref)
+    scale <- max(Mod(ref))
+    for (z in got) {
+        j <- which.min(Mod(left - z))
+        expect_lte(Mod(left[j] - z), tol * scale, label = label)
+        left <- left[-j]
+    }
+}
+
+expect_orthonormal <- function(X, label) {
+    expect_false(anyNA(X), label = label)
+    expect_lt(max(Mod(crossprod(Conj(X), X) - diag(ncol(X)))), 1e-8, label = label)
+}
+
+# |A v - lambda v| <= 1e-8 |A| |v| for every returned pair.
+expect_residuals <- function(A, res, label) {
+    norm_a <- max(norm(A, "2"), 1e-300)
+    for (j in seq_along(res$values)) {
+        v <- res$vectors[, j]
+        r <- A %*% v - res$values[j] * v
+        expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * norm_a * sqrt(sum(Mod(v)^2)),
+                   label = paste(label, j))
+    }
+}
+
+# ---- the k most wanted values --------------------------------------------
+
+# The key by which the rule of `which` ranks eigenvalues, smaller first: that
+# of the eigenvalues of OP, 1 / (lambda - sigma) in shift-and-invert mode.
+rank_key <- function(values, which, sigma = NULL) {
+    # The keys of a pair are those of its member in the upper half-plane.
+    upper <- complex(real = Re(values), imaginary = abs(Im(values)))
+    op <- if (is.null(sigma)) upper else 1 / (upper - sigma)
+    switch(which, LM = -Mod(op), SM = Mod(op), LR = -Re(op), SR = Re(op), LI = -abs(Im(op)),
+           SI = abs(Im(op)))
+}
+
+# The k values found are eigenvalues, the k most wanted by their key, and a
+# pair that the cut at k splits keeps its member with the positive imaginary
+# part.
+expect_most_wanted <- function(values, spectrum, which, k, sigma = NULL, label = "") {
+    expect_length(values, k)
+    expect_values_in(values, spectrum, 1e-8, label)
+    keys <- rank_key(spectrum, which, sigma)
+    bound <- sort(keys)[k] + 1e-8 * max(abs(keys))
+    expect_true(all(rank_key(values, which, sigma) <= bound), label = label)
+    for (z in values[Im(values) != 0])
+        if (!any(Mod(values - Conj(z)) <= 1e-8 * Mod(z))) expect_gt(Im(z), 0, label = label)
+}
+
+test_that("more converged values than k give way to the k most wanted", {
+    # Eigenvalues 1, 2 +- 1i, 5 .. 11: "SM" wants 1 and one of the pair.
+    A <- diag(c(1, 2, 2, 5:11))
+    A[2, 3] <- 1
+    A[3, 2] <- -1
+    # 5, 4 +- 10i, the rest in [-3, 3]: "LR" wants 5 and 4 + 10i.
+    B <- sparse_with_values(c(5, seq(-3, 3, length.out = 12)), list(c(4, 10)), seed = 4)
+    cases <- list(list(A = A, which = "SM", want = c(2 + 1i, 1)),
+                  list(A = B, which = "LR", want = c(4 + 10i, 5)))
+    for (case in cases) {
+        for (retvec in c(FALSE, TRUE)) {
+            res <- call_gen(case$A, 2L, 0L, which = case$which, ncv = 6L, retvec = retvec)
+            label <- paste(case$which, retvec)
+            expect_identical(res$nconv, 2L, label = label)
+            expect_lt(max(Mod(res$values - case$want)), 1e-10, label = label)
+            if (retvec) expect_residuals(case$A, res, label)
+        }
+    }
+})
+
+test_that("the result for k contains the result for k - 1, for every which and mode", {
+    # Two real values and pairs in the right half-plane whose imaginary parts
+    # shrink towards the ends of their range, so that every rule finds its
+    # values on the outside of the spectrum, where ARPACK converges to them.
+    set.seed(1)
+    a <- runif(14, 2, 14)
+    pairs <- lapply(1:14, function(j) c(a[j], 0.2 + (6.2 - abs(a[j] - 8)) * runif(1, 0.5, 1)))
+    A <- sparse_with_values(c(16, 0.5), pairs, seed = 101)
+    spectrum <- with_pairs(c(16, 0.5), pairs)
+    sigma <- 0.37
+    for (which in c("LM", "SM", "LR", "SR", "LI", "SI")) {
+        for (mode in c(1L, 3L)) {
+            shift <- if (mode == 3L) sigma
+            for (code in c(0L, 4L)) {
+                for (retvec in c(FALSE, TRUE)) {
+                    previous <- NULL
+                    for (k in 1:8) {
+                        label <- sprintf("%s mode %d code %d retvec %s k = %d", which, mode,
+                                         code, retvec, k)
+                        res <- call_gen(A, k, code, which = which, workmode = mode,
+                                        sigmar = sigma, retvec = retvec, maxitr = 5000L)
+                        expect_identical(res$nconv, k, label = label)
+                        expect_most_wanted(res$values, spectrum, which, k, shift, label)
+                        if (!is.null(previous))
+                            expect_values_in(previous, res$values, sqrt(.Machine$double.eps),
+                                             label)
+                        if (retvec) expect_residuals(A, res, label)
+                        previous <- res$values
+                    }
+                }
+            }
+        }
+    }
+})
+
+# ---- zero operators and the start vector ----------------------------------
+
+test_that("a zero operator gives zero values and orthonormal vectors in every entry point", {
+    Z <- matrix(0, 12, 12)
+    Zt <- matrix(0, 12, 7)
+    zero_fun <- function(x, args) numeric(length(x))
+    runs <- list(
+        eigs_sym = function() call_entry("eigs_sym", Z, 12L, 3L, opts_sym(ncv = 6L), TRUE, 1L),
+        eigs_sym_sparse = function() call_entry("eigs_sym", as_mattype(Z, 4L), 12L, 3L,
+                                                opts_sym(ncv = 6L), TRUE, 4L),
+        eigs_gen = function() call_entry("eigs_gen", Z, 12L, 3L, opts_gen(ncv = 7L), 0L),
+        eigs_gen_values = function() call_entry("eigs_gen", as_mattype(Z, 4L), 12L, 3L,
+                                                opts_gen(ncv = 7L, retvec = FALSE), 4L),
+        eigs_fun = function() call_entry("eigs_fun", zero_fun, NULL, 12L, 3L,
+                                         opts_fun(ncv = 7L), 6L),
+        svds_sym = function() call_entry("svds_sym", Z, 12L, 3L, 3L, 3L, opts_svd(ncv = 6L), 1L),
+        svds_tall = function() call_entry("svds_gen", Zt, 12L, 7L, 3L, 3L, 3L,
+                                          opts_svd(ncv = 6L), 0L),
+        svds_wide = function() call_entry("svds_gen", t(Zt), 7L, 12L, 3L, 3L, 3L,
+                                          opts_svd(ncv = 6L), 0L))
+    for (name in names(runs)) {
+        out <- with_warnings(runs[[name]]())
+        res <- out$value
+        expect_identical(out$warnings, character(), label = name)
+        expect_identical(res$nconv, 3L, label = name)
+        values <- if (is.null(res$d)) res$values else res$d
+        expect_identical(as.vector(values), c(0, 0, 0), label = name)
+        for (X in list(res$vectors, res$u, res$v))
+            if (!is.null(X)) expect_orthonormal(X, name)
+    }
+})
+
+test_that("a start vector beyond 10000 entries has no periodic blind spot", {
+    # [[D, -I/2], [-I/2, D]] keeps the vectors of period 10000 invariant,
+    # where its eigenvalues are diag(D) - 1/2; the wanted ones are diag(D) + 1/2.
+    m <- 10000L
+    d <- seq(0, 1, length.out = m)
+    B <- Matrix::sparseMatrix(i = c(1:(2 * m), 1:m, m + 1:m), j = c(1:(2 * m), m + 1:m, 1:m),
+                              x = c(d, d, rep(-0.5, 2 * m)), dims = c(2 * m, 2 * m))
+    res <- call_entry("eigs_sym", B, 2L * m, 3L, opts_sym(which = "LA", retvec = FALSE),
+                      TRUE, 4L)
+    expect_lt(rel_err(res$values, 1.5 - (0:2) / (m - 1)), 1e-10)
+})
+
+# ---- the scale of A -------------------------------------------------------
+
+scales <- 2^c(-200, -60, 60, 200)
+
+test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scale", {
+    S <- sym_with_values(c(9, -7, 5, 3, seq(0.1, 2, length.out = 26)), seed = 5)
+    G <- sparse_with_values(c(4, -3, 1.5), lapply(1:10, function(j) c(cos(j), 0.2 * j)),
+                            density = 0.2, seed = 6)
+    set.seed(7)
+    R <- matrix(rnorm(40 * 15), 40, 15)
+    # Each run on s A (and the shift s sigma), with the unscaled A.
+    runs <- list(
+        eigs_sym = list(S, function(s) call_entry("eigs_sym", s * S, 30L, 4L, opts_sym(), TRUE,
+                                                  1L)),
+        eigs_sym_shift = list(S, function(s) {
+            call_entry("eigs_sym", s * as_mattype(S, 4L), 30L, 4L,
+                       opts_sym(workmode = 3L, sigma = 4.1 * s), TRUE, 4L)
+        }),
+        eigs_gen = list(G, function(s) call_gen(s * G, 4L, 0L)),
+        # A tiny dense matrix passes Matrix's tolerance test for symmetry, so
+        # the sparse objects are made from the unscaled one.
+        eigs_gen_values = list(G, function(s) {
+            call_entry("eigs_gen", s * as_mattype(G, 4L), 23L, 4L, opts_gen(retvec = FALSE), 4L)
+        }),
+        eigs_gen_shift = list(G, function(s) {
+            call_entry("eigs_gen", s * as_mattype(G, 4L), 23L, 4L,
+                       opts_gen(workmode = 3L, sigmar = 0.5 * s), 4L)
+        }),
+        eigs_fun = list(G, function(s) {
+            call_entry("eigs_fun", function(x, args) as.vector(s * (G %*% x)), NULL, 23L, 4L,
+                       opts_fun(), 6L)
+        }),
+        svds_sym = list(S, function(s) call_entry("svds_sym", s * S, 30L, 4L, 4L, 4L,
+                                                  opts_svd(), 1L)),
+        svds_tall = list(R, function(s) call_entry("svds_gen", s * R, 40L, 15L, 4L, 4L, 4L,
+                                                   opts_svd(ncv = 10L), 0L)),
+        svds_wide = list(t(R), function(s) {
+            call_entry("svds_gen", s * as_mattype(t(R), 4L), 15L, 40L, 4L, 4L, 4L,
+                       opts_svd(ncv = 10L), 4L)
+        }))
+    values <- function(res) if (is.null(res$d)) res$values else res$d
+    for (name in names(runs)) {
+        A <- runs[[name]][[1]]
+        run <- runs[[name]][[2]]
+        base <- run(1)
+        for (s in scales) {
+            label <- sprintf("%s at 2^%d", name, log2(s))
+            res <- run(s)
+            expect_identical(res$nconv, base$nconv, label = label)
+            got <- values(res) / s
+            expect_lt(max(Mod(got - values(base))) / max(Mod(values(base))), 1e-9, label = label)
+            if (!is.null(res$vectors))
+                expect_residuals(A, list(values = got, vectors = res$vectors), label)
+            if (!is.null(res$u))
+                expect_lt(max(abs(A %*% res$v - res$u %*% diag(got))), 1e-8 * got[1],
+                          label = label)
+        }
+    }
+})
+
+test_that("tiny and huge operators keep their accuracy", {
+    set.seed(8)
+    G <- matrix(rnorm(100 * 20), 100, 20)
+    r <- call_entry("svds_gen", G * 1e-12, 100L, 20L, 5L, 5L, 5L, opts_svd(), 0L)
+    expect_lt(rel_err(r$d, svd(G)$d[1:5] * 1e-12), 1e-9)
+
+    r <- call_entry("eigs_sym", diag(1:10) * 1e-30, 10L, 2L, opts_sym(ncv = 6L), TRUE, 1L)
+    expect_lt(rel_err(r$values, c(10, 9) * 1e-30), 1e-9)
+
+    set.seed(9)
+    A <- matrix(rnorm(3600), 60)
+    ev <- eigen(A, only.values = TRUE)$values
+    for (s in c(1e-18, 1e160)) {
+        for (retvec in c(FALSE, TRUE)) {
+            label <- paste(s, retvec)
+            r <- call_gen(A * s, 4L, 0L, retvec = retvec)
+            expect_identical(r$nconv, 4L, label = label)
+            expect_most_wanted(r$values / s, ev, "LM", 4L, label = label)
+            if (retvec) expect_residuals(A, list(values = r$values / s, vectors = r$vectors),
+                                         label)
+        }
+    }
+
+    # One entry of 1e300 among normal ones: its Gram product would overflow.
+    B <- matrix(runif(30 * 8), 30, 8)
+    B[3, 2] <- 1e300
+    r <- call_entry("svds_gen", B, 30L, 8L, 2L, 2L, 2L, opts_svd(ncv = 6L), 0L)
+    expect_lt(abs(r$d[1] / svd(B)$d[1] - 1), 1e-12)
+    expect_orthonormal(r$u, "1e300")
+    expect_orthonormal(r$v, "1e300")
+})
+
+# ---- non-finite products --------------------------------------------------
+
+product_error <- paste("the product with the operator gave NaN or Inf: the matrix holds a",
+                       "non-finite value, the function returned one, or the product overflowed")
+solve_error <- "the shift-and-invert solve gave NaN or Inf: A - sigma * I is singular or nearly so"
+
+test_that("a non-finite product or solve ends the call with a clear error", {
+    S <- sym_with_values(c(6, 5, 4, 3, 2, 1, seq(0.1, 0.5, length.out = 14)), seed = 10)
+    with_nan <- S
+    with_nan[4, 7] <- with_nan[7, 4] <- NaN
+    with_inf <- S
+    with_inf[2, 2] <- Inf
+    # A FUN that returns a bad value at its third call, after the start vector
+    # and the first request went through.
+    late <- function(bad) {
+        calls <- 0
+        function(x, args) {
+            calls <<- calls + 1
+            if (calls == 3) x[5] <- bad
+            as.vector(S %*% x)
+        }
+    }
+    nan_fun <- function(x, args) {
+        y <- S %*% x
+        y[1] <- NA
+        y
+    }
+    D <- diag(as.numeric(1:20))
+    sym <- function(A, code, ...) call_entry("eigs_sym", A, 20L, 3L, opts_sym(...), TRUE, code)
+    fun <- function(f) call_entry("eigs_fun", f, NULL, 20L, 3L, opts_fun(), 6L)
+    svd <- function(A, code) {
+        call_entry("svds_gen", A, nrow(A), ncol(A), 2L, 2L, 2L, opts_svd(ncv = 8L), code)
+    }
+    # Each case: what it runs and the message it ends with.
+    cases <- list(
+        "eigs_sym NaN dense" = list(function() sym(with_nan, 1L), product_error),
+        "eigs_sym NaN dgeMatrix" = list(function() sym(as_mattype(with_nan, 2L), 2L),
+                                        product_error),
+        "eigs_sym NaN sparse" = list(function() sym(as_mattype(with_nan, 4L), 4L), product_error),
+        "eigs_sym FUN NA" = list(function() sym(nan_fun, 6L), product_error),
+        "eigs_gen Inf dense" = list(function() call_gen(with_inf, 3L, 0L), product_error),
+        "eigs_gen NaN sparse" = list(function() call_gen(with_nan, 3L, 5L), product_error),
+        "eigs_fun NaN" = list(function() fun(late(NaN)), product_error),
+        "eigs_fun Inf" = list(function() fun(late(Inf)), product_error),
+        "svds_sym NaN" = list(function() {
+            call_entry("svds_sym", with_nan, 20L, 3L, 3L, 3L, opts_svd(), 1L)
+        }, product_error),
+        "svds_gen Inf" = list(function() svd(with_inf[, 1:12], 0L), product_error),
+        "svds_gen overflow" = list(function() svd(matrix(1e308, 20, 12), 0L), product_error),
+        "svds_gen overflow wide" = list(function() svd(as_mattype(matrix(1e308, 12, 20), 4L), 4L),
+                                        product_error),
+        "eigs_sym singular shift" = list(function() sym(D, 1L, workmode = 3L, sigma = 3),
+                                         solve_error),
+        "eigs_gen singular shift" = list(function() call_gen(D, 3L, 2L, workmode = 3L, sigmar = 3),
+                                         solve_error))
+    for (name in names(cases)) {
+        expect_error_exact(cases[[name]][[1]](), cases[[name]][[2]])
+        # The next solve runs as usual.
+        r <- sym(S, 1L)
+        expect_lt(rel_err(r$values, c(6, 5, 4)), 1e-10, label = name)
+    }
+})
+
+# ---- singular values of rank-deficient matrices ---------------------------
+
+test_that("rank-deficient and zero matrices give no NaN and orthonormal vectors", {
+    set.seed(13)
+    rank2 <- matrix(rnorm(100 * 2), 100) %*% matrix(rnorm(2 * 20), 2)
+    sym_rank3 <- sym_with_values(c(4, -3, 2, rep(0, 17)), seed = 14)
+    cases <- list(list(A = matrix(1, 6, 5), k = 3L, ncv = 5L, rank = 1),
+                  list(A = rank2, k = 4L, ncv = 12L, rank = 2),
+                  list(A = t(rank2), k = 4L, ncv = 12L, rank = 2),
+                  list(A = sym_rank3, k = 6L, ncv = 14L, rank = 3))
+    for (case in cases) {
+        A <- case$A
+        label <- paste(dim(A), collapse = "x")
+        runs <- list(call_entry("svds_gen", A, nrow(A), ncol(A), case$k, case$k, case$k,
+                                opts_svd(ncv = case$ncv), 0L))
+        if (isSymmetric(A))
+            runs <- c(runs, list(call_entry("svds_sym", A, nrow(A), case$k, case$k, case$k,
+                                            opts_svd(ncv = case$ncv), 1L)))
+        for (res in runs) {
+            expect_identical(res$nconv, case$k, label = label)
+            expect_false(anyNA(res$d), label = label)
+            expect_true(all(res$d >= 0), label = label)
+            rank <- seq_len(case$rank)
+            expect_lt(rel_err(res$d[rank], svd(A)$d[rank]), 1e-10, label = label)
+            expect_true(all(res$d[-rank] <= 1e-6 * res$d[1]), label = label)
+            expect_orthonormal(res$u, label)
+            expect_orthonormal(res$v, label)
+            D <- diag(res$d)
+            expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
+            expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1],
+                      label = label)
+        }
+    }
+})
+
+# ---- relative tests of realness and of the Ritz-value match ---------------
+
+test_that("a complex pair of a tiny matrix stays complex", {
+    set.seed(15)
+    A <- matrix(rnorm(100), 10) * 1e-13
+    ev <- eigen(A, only.values = TRUE)$values
+    for (retvec in c(FALSE, TRUE)) {
+        res <- call_gen(A, 4L, 0L, ncv = 9L, retvec = retvec)
+        expect_true(is.complex(res$values))
+        expect_most_wanted(res$values, ev, "LM", 4L, label = paste(retvec))
+        if (retvec) {
+            expect_true(is.complex(res$vectors))
+            expect_residuals(A, res, "tiny")
+        }
+    }
+    # A real spectrum at that scale stays real.
+    R <- sym_with_values(seq(1, 10), seed = 16) * 1e-13
+    res <- call_gen(R, 3L, 0L, ncv = 8L)
+    expect_true(is.double(res$values) && is.double(res$vectors))
+    expect_lt(rel_err(res$values, c(10, 9, 8) * 1e-13), 1e-10)
+})
+
+test_that("with vectors, an eigenvalue at zero is returned as without them", {
+    # The random-walk Laplacian I - D^-1 W of a path graph: eigenvalues
+    # 1 - cos(pi j / (n - 1)), the smallest 0.
+    n <- 40
+    W <- matrix(0, n, n)
+    W[cbind(1:(n - 1), 2:n)] <- 1
+    W <- W + t(W)
+    L <- diag(n) - W / rowSums(W)
+    want <- 1 - cos(pi * c(1, 0) / (n - 1))
+    for (retvec in c(FALSE, TRUE)) {
+        out <- with_warnings(call_gen(L, 2L, 0L, which = "SM", retvec = retvec))
+        expect_identical(out$warnings, character())
+        res <- out$value
+        expect_identical(res$nconv, 2L)
+        expect_lt(max(abs(res$values - want)), 1e-10)
+        if (retvec) expect_residuals(L, res, "path Laplacian")
+    }
+})
