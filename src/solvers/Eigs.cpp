@@ -117,7 +117,7 @@ void Eigs::refuse_non_finite() const {
 void Eigs::start_product(const double* x, double* y) {
     apply_op(x, y);
     finish_product(y);
-    scale = balancing_scale(x, n, y, n);
+    scale = balancing_scale(x, n, y, n, 1);
     if (scale != 1.0) scale_and_test_finite(y, n, scale);
 }
 

@@ -45,7 +45,7 @@ void SVDsGenTall::start_product(const double* x, double* y) {
     const int length = static_cast<int>(work.size());
     other_prod(x, work.data());
     if (!scale_and_test_finite(work.data(), length, 1.0)) refuse_non_finite();
-    scale = balancing_scale(x, n, work.data(), length);
+    scale = balancing_scale(x, n, work.data(), length, 2);
     if (scale != 1.0) scale_and_test_finite(work.data(), length, scale);
     adjoint_prod(work.data(), y);
     finish_product(y);

@@ -32,9 +32,10 @@ inline std::uint64_t non_finite_bit(double value) {
 
 }  // namespace
 
-double balancing_scale(const double* x, int nx, const double* y, int ny) {
+double balancing_scale(const double* x, int nx, const double* y, int ny, int power) {
     const double log_ratio = log2_norm(y, ny) - log2_norm(x, nx);
-    if (!std::isfinite(log_ratio) || std::fabs(log_ratio) <= 20.0) return 1.0;
+    const double log_size = power * log_ratio;
+    if (!std::isfinite(log_ratio) || (log_size >= -20.0 && log_size <= 100.0)) return 1.0;
     // The scale stays a normal number.
     const int exponent =
         static_cast<int>(std::min(1023.0, std::max(-1022.0, -std::round(log_ratio))));

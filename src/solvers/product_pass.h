@@ -3,10 +3,15 @@
 #ifndef TOLVANE_SOLVERS_PRODUCT_PASS_H
 #define TOLVANE_SOLVERS_PRODUCT_PASS_H
 
-// The exact power of two c that brings ||y|| / ||x|| near 1 when that ratio
-// is finite, non-zero and outside [2^-20, 2^20]; 1 otherwise, so that
-// problems of ordinary scale run exactly as they are.
-double balancing_scale(const double* x, int nx, const double* y, int ny);
+// The exact power of two c that brings r = ||y|| / ||x|| near 1, for an
+// operator OP whose size is r^power (power 2 when y is the first half of a
+// Gram product), when r is finite and non-zero and r^power lies outside
+// [2^-20, 2^100]; 1 otherwise, so that problems of ordinary scale run exactly
+// as they are. Below the window ARPACK's convergence test turns absolute;
+// above it nothing goes wrong until products of entries overflow, far
+// beyond 2^100, so large operators (a shift-and-invert solve with the shift
+// close to an eigenvalue among them) keep ARPACK's own path.
+double balancing_scale(const double* x, int nx, const double* y, int ny, int power);
 
 // Multiplies y by scale (skipped when it is 1) and tells whether every entry
 // is finite, in one branch-free pass.

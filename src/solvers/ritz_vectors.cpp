@@ -23,12 +23,6 @@ void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S) {
 
 namespace {
 
-// |s - r| <= limit; a NaN agrees with nothing.
-bool agrees_with_any(const Complex& s, const ComplexList& R, double limit) {
-    return std::any_of(R.begin(), R.end(),
-                       [&](const Complex& r) { return modulus(s - r) <= limit; });
-}
-
 // The position of the other member of each conjugate pair in S, or -1. A
 // pair starts at a value whose imaginary part is not zero (NaN included) and
 // takes the next position with it.
@@ -50,20 +44,48 @@ std::vector<int> conjugate_partners(const ComplexList& S) {
 }  // namespace
 
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index) {
-    const size_t wanted = R.size();
+    const int size = static_cast<int>(S.size());
     const std::vector<int> partner = conjugate_partners(S);
-    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
-    index.clear();
-    // Either member of a pair may be the one that agrees; the pair is then
-    // kept whole, in increasing order, even when only one entry was left.
-    for (int j = 0; j < static_cast<int>(S.size()) && index.size() < wanted; ++j) {
-        if (!agrees_with_any(S[j], R, limit)) continue;
-        if (partner[j] < 0) {
-            index.push_back(j);
-            continue;
-        }
-        index.push_back(std::min(j, partner[j]));
-        index.push_back(std::max(j, partner[j]));
-        j = std::max(j, partner[j]);
+    // A conjugate pair is one unit, named by its first position, with room
+    // for two Ritz values (a value and its conjugate); a real position has
+    // room for one.
+    std::vector<int> unit(size);
+    std::vector<int> room(size, 0);
+    for (int j = 0; j < size; ++j) {
+        unit[j] = partner[j] < 0 ? j : std::min(j, partner[j]);
+        room[unit[j]] = partner[j] < 0 ? 1 : 2;
     }
+    // Every (Ritz value, unit) pair within the limit, nearest first. A NaN
+    // distance is never within it.
+    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
+    struct Candidate {
+        double distance;
+        int ritz;
+        int unit;
+    };
+    std::vector<Candidate> candidates;
+    for (int q = 0; q < static_cast<int>(R.size()); ++q)
+        for (int j = 0; j < size; ++j) {
+            const double distance = modulus(S[j] - R[q]);
+            if (distance <= limit) candidates.push_back({distance, q, unit[j]});
+        }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    // Each Ritz value takes the nearest unit that still has room, so a limit
+    // as wide as the largest modulus allows cannot hand a converged value a
+    // Schur eigenvalue that belongs to no converged one: in shift-and-invert
+    // mode the Ritz values span many orders of magnitude, and the small ones
+    // lie well within such a limit of unconverged eigenvalues.
+    std::vector<char> taken(R.size(), 0);
+    std::vector<char> kept(size, 0);
+    for (const Candidate& c : candidates) {
+        if (taken[c.ritz] || room[c.unit] == 0) continue;
+        taken[c.ritz] = 1;
+        --room[c.unit];
+        kept[c.unit] = 1;
+    }
+    index.clear();
+    for (int j = 0; j < size; ++j)
+        if (kept[unit[j]]) index.push_back(j);
 }

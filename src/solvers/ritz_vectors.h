@@ -14,11 +14,12 @@
 // conjugate pair, the positive imaginary part first.
 void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S);
 
-// The increasing positions of S whose eigenvalue agrees with one of the Ritz
-// values R (a distance of at most 1e-8 times the largest Ritz modulus, so
-// that a value at 0 finds its match too). Both members of a conjugate pair
-// are kept together; matching stops once R.size() positions are kept, so the
-// list ends with at most R.size() + 1 entries when a pair comes last.
+// The increasing positions of S that belong to the Ritz values R: each Ritz
+// value takes the nearest Schur eigenvalue not yet taken, within 1e-8 times
+// the largest Ritz modulus (so that a value at 0 finds its match too). A
+// conjugate pair is kept whole, both positions, and takes up to two Ritz
+// values; so the list holds at most one entry more than R for each pair
+// that only one Ritz value took.
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index);
 
 #endif

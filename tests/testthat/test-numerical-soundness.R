@@ -190,7 +190,7 @@ test_that("a start vector beyond 10000 entries has no periodic blind spot", {
 
 # ---- the scale of A -------------------------------------------------------
 
-scales <- 2^c(-200, -60, 60, 200)
+scales <- 2^c(-200, -60, -16, 80, 200)
 
 test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scale", {
     S <- sym_with_values(c(9, -7, 5, 3, seq(0.1, 2, length.out = 26)), seed = 5)
@@ -416,5 +416,26 @@ test_that("with vectors, an eigenvalue at zero is returned as without them", {
         expect_identical(res$nconv, 2L)
         expect_lt(max(abs(res$values - want)), 1e-10)
         if (retvec) expect_residuals(L, res, "path Laplacian")
+    }
+})
+
+test_that("with vectors, a shift next to an eigenvalue gets the Schur values of its own Ritz values", {
+    # OP's Ritz values then span many orders of magnitude, and the small
+    # ones lie well within 1e-8 of the largest from unconverged eigenvalues
+    # of the projected matrix; each must still take its own.
+    G <- sparse_with_values(c(20, 21, 19, 23, 17, 25, 15), lapply(1:8, function(j) c(j, j / 2)),
+                            density = 0.2, seed = 12)
+    S <- sym_with_values(as.numeric(1:50))
+    for (case in list(list(A = G, ncv = 12L), list(A = S, ncv = 10L))) {
+        spectrum <- eigen(case$A, only.values = TRUE)$values
+        for (distance in c(1e-3, 1e-6, 1e-8)) for (code in c(0L, 4L)) {
+            label <- sprintf("order %d, distance %g, code %d", nrow(case$A), distance, code)
+            res <- call_gen(case$A, 3L, code, workmode = 3L, sigmar = 20 + distance,
+                            ncv = case$ncv, tol = 1e-12)
+            expect_identical(res$nconv, 3L, label = label)
+            nearest <- spectrum[order(Mod(spectrum - 20 - distance))][1:3]
+            expect_values_in(res$values, nearest, 1e-10, label)
+            expect_residuals(case$A, res, label)
+        }
     }
 })
