@@ -59,6 +59,9 @@ sweep_bases <- function(fx) {
 
 single <- "expecting a single value"
 incompatible <- "not compatible with requested type"
+# A NaN or an infinity in what the operator gives back ends the call.
+product_refused <- paste("the product with the operator gave NaN or Inf: the matrix holds a",
+                         "non-finite value, the function returned one, or the product overflowed")
 
 # Values for an integer, double or logical argument or option, with the
 # message that the conversion itself gives (any end when it converts).
@@ -387,10 +390,10 @@ operator_functions <- function(fx) {
         `returns too short` = list(function(x, args) ok(x)[-1], "error"),
         `returns too long` = list(function(x, args) c(ok(x), 1), "error"),
         `returns length 0` = list(function(x, args) numeric(), "error"),
-        `returns NA` = list(function(x, args) rep(NA, length(x)), "any"),
-        `returns NaN` = list(function(x, args) rep(NaN, length(x)), "any"),
-        `returns Inf` = list(function(x, args) rep(Inf, length(x)), "any"),
-        `returns zeros` = list(function(x, args) numeric(length(x)), "any"),
+        `returns NA` = list(function(x, args) rep(NA, length(x)), product_refused),
+        `returns NaN` = list(function(x, args) rep(NaN, length(x)), product_refused),
+        `returns Inf` = list(function(x, args) rep(Inf, length(x)), product_refused),
+        `returns zeros` = list(function(x, args) numeric(length(x)), "value"),
         `returns integer` = list(function(x, args) as.integer(round(ok(x) * 1000)), "any"),
         `returns complex` = list(function(x, args) ok(x) + 0i, "any"),
         `returns a matrix` = list(function(x, args) G %*% x, "value"),
@@ -545,8 +548,9 @@ sweep_cases <- function() {
                 args$n <- 6L
             }
             outcome <- "any"
-            if (endsWith(name, "x NaN and Inf") && identical(args$params$workmode, 3L))
-                outcome <- "A - sigma * I holds a non-finite value"
+            if (endsWith(name, "x NaN and Inf"))
+                outcome <- if (identical(args$params$workmode, 3L))
+                    "A - sigma * I holds a non-finite value" else product_refused
             add(paste(base_name, "A", name, sep = " / "), base$entry, args, outcome)
         }
     }
@@ -565,8 +569,9 @@ sweep_cases <- function() {
             outcome <- "any"
             if (startsWith(name, "dsyMatrix uplo")) outcome <- uplo_refused
             if (name == "dsyMatrix uplo missing") outcome <- "no such slot"
-            if (name == "dgeMatrix x with NaN" && identical(args$params$workmode, 3L))
-                outcome <- "A - sigma * I holds a non-finite value"
+            if (name == "dgeMatrix x with NaN")
+                outcome <- if (identical(args$params$workmode, 3L))
+                    "A - sigma * I holds a non-finite value" else product_refused
             add(paste(base_name, position, name, sep = " / "), base$entry, args, outcome)
         }
     }
