@@ -103,18 +103,3 @@ as_mattype <- function(A, code) {
            "6" = function(x, args) as.vector(A %*% x),
            stop("no such matrix type code"))
 }
-
-# Whether the library has an operator for this type code yet: a probe on a
-# small valid object fails with "unsupported matrix type" when it has none.
-mattype_available <- function(code) {
-    if (code %in% 2:5 && !requireNamespace("Matrix", quietly = TRUE)) return(FALSE)
-    probe <- as_mattype(diag(2), code)
-    e <- condition_of(call_entry("eigs_sym", probe, 2L, 1L, opts_sym(ncv = 2L), TRUE,
-                                 as.integer(code)))
-    is.null(e) || !identical(conditionMessage(e), "unsupported matrix type")
-}
-
-# Skips the calling test while the library has no operator for this type code.
-skip_unless_mattype <- function(code) {
-    if (!mattype_available(code)) skip(sprintf("no operator for matrix type %d yet", code))
-}

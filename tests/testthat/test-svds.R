@@ -61,7 +61,7 @@ counts <- c(3L, 10L, 0L, -1L)
 
 for (code in c(1L, 3L, 4L, 6L)) {
     test_that(sprintf("svds_sym agrees with svd() on matrix type %d", code), {
-        skip_unless_mattype(code)
+        if (code %in% 2:5) skip_if_not_installed("Matrix")
         res <- svds_sym_of(sym_A, 4, 4, 4, code)
         expect_svds(res, sym_A, 4, 4, 4, paste("code", code))
     })
@@ -110,7 +110,7 @@ shapes <- list(tall = c(40L, 25L), wide = c(25L, 40L), square = c(30L, 30L))
 
 for (code in c(0L, 2L, 4L, 5L)) {
     test_that(sprintf("svds_gen agrees with svd() on matrix type %d in every shape", code), {
-        skip_unless_mattype(code)
+        if (code %in% 2:5) skip_if_not_installed("Matrix")
         for (shape in names(shapes)) {
             dims <- shapes[[shape]]
             A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3), seed = code + 1)
@@ -131,27 +131,21 @@ test_that("svds_gen runs the square case through the symmetric operators", {
 test_that("svds_gen returns the vectors asked for, for every count and shape", {
     cases <- list(list(A = sym_A, code = 1L, label = "square"))
     # The tall and wide drivers need a rectangular operator.
-    if (mattype_available(0L)) {
-        for (shape in c("tall", "wide")) {
-            dims <- shapes[[shape]]
-            A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
-            cases[[shape]] <- list(A = A, code = 0L, label = shape)
-        }
+    for (shape in c("tall", "wide")) {
+        dims <- shapes[[shape]]
+        A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
+        cases[[shape]] <- list(A = A, code = 0L, label = shape)
     }
     for (case in cases) for (nu in counts) for (nv in counts) {
         res <- svds_gen_of(case$A, 4, nu, nv, case$code, ncv = 12L)
         expect_svds(res, case$A, 4, nu, nv, sprintf("%s nu %d nv %d", case$label, nu, nv))
     }
-    # Shows the tall and wide cases as skipped while there is no code 0.
-    skip_unless_mattype(0L)
 })
 
 test_that("svds_gen runs ARPACK on the shorter side", {
     msg <- "ARPACK/dsaupd: k < ncv <= n must be satisfied"
     # Square: ncv may not exceed n.
     expect_error_exact(svds_gen_of(sym_A, 4, 1, 1, 1L, ncv = 41L), msg)
-
-    skip_unless_mattype(0L)
     for (dims in list(c(30L, 12L), c(12L, 30L))) {
         A <- gen_with_values(dims[1], dims[2], 12:1)
         expect_error_exact(svds_gen_of(A, 4, 1, 1, 0L, ncv = 13L), msg)
@@ -162,7 +156,6 @@ test_that("svds_gen runs ARPACK on the shorter side", {
 test_that("svds_gen chooses the tall driver for m > n and the wide one for m <= n", {
     # A function operator has no transposed product: the tall driver's first
     # application calls it once before failing, the wide driver's not at all.
-    skip_unless_mattype(6L)
     calls <- 0L
     f <- function(x, args) {
         calls <<- calls + 1L
@@ -237,8 +230,6 @@ test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
     A <- sym_with_values(c(5, -4, 3, rep(0, 27)), seed = 2)
     expect_rank_deficient(svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "square")
     expect_rank_deficient(svds_sym_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "svds_sym")
-
-    skip_unless_mattype(0L)
     for (dims in list(c(30L, 20L), c(20L, 30L))) {
         B <- gen_with_values(dims[1], dims[2], c(5, 4, 3))
         res <- svds_gen_of(B, 10, 10, 10, 0L, ncv = 18L)
@@ -249,7 +240,7 @@ test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
 test_that("the other side's vectors are refused when their count passes 2^31 - 1", {
     # 2.2e7 x 110 sparse with 110 entries: "v" and "d" are small, but "u" with
     # 101 columns would hold 2.2e9 values.
-    skip_unless_mattype(4L)
+    skip_if_not_installed("Matrix")
     m <- 22000000L
     n <- 110L
     A <- Matrix::sparseMatrix(i = seq_len(n) * 1000L, j = seq_len(n), x = seq(n, 1),
@@ -295,7 +286,6 @@ test_that("svds_sym and svds_gen read the triangle that the dsyMatrix's uplo nam
 })
 
 test_that("svds_sym calls an operator function as FUN(x, NULL)", {
-    skip_unless_mattype(6L)
     null_args <- logical()
     f <- function(x, args) {
         null_args <<- c(null_args, is.null(args))
