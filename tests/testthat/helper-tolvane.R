@@ -78,6 +78,37 @@ sym_with_values <- function(values, seed = 1) {
     (A + t(A)) / 2
 }
 
+# General test matrices with known eigenvalues: P D P^-1 with D block
+# diagonal, the given real eigenvalues and, for each pair (a, b), the
+# conjugate pair a +- bi. P is orthogonal times a unit upper triangle, so the
+# matrix is not normal.
+gen_with_spectrum <- function(real = numeric(), pairs = list(), seed = 1) {
+    set.seed(seed)
+    blocks <- c(lapply(real, function(x) matrix(x, 1, 1)),
+                lapply(pairs, function(p) matrix(c(p[1], -p[2], p[2], p[1]), 2, 2)))
+    n <- length(real) + 2 * length(pairs)
+    D <- matrix(0, n, n)
+    pos <- 0
+    for (b in blocks) {
+        k <- nrow(b)
+        D[pos + seq_len(k), pos + seq_len(k)] <- b
+        pos <- pos + k
+    }
+    Q <- qr.Q(qr(matrix(rnorm(n * n), n)))
+    P <- Q %*% (diag(n) + 0.1 * upper.tri(D) * matrix(rnorm(n * n), n))
+    P %*% D %*% solve(P)
+}
+
+# m x n test matrices with known singular values: U diag(values) V' with
+# orthonormal U and V.
+rect_with_singular_values <- function(m, n, values, seed = 1) {
+    set.seed(seed)
+    p <- length(values)
+    U <- qr.Q(qr(matrix(rnorm(m * p), m)))
+    V <- qr.Q(qr(matrix(rnorm(n * p), n)))
+    U %*% (values * t(V))
+}
+
 # The n x n matrix tridiag(-1, 2, -1) as a dgCMatrix. Its largest (and its
 # smallest) eigenvalues crowd together as n grows.
 laplacian_1d <- function(n) {

@@ -4,13 +4,7 @@ n <- 12L
 A_sym <- sym_with_values(c(30, 25, 20, seq(10, 2, length.out = n - 3)), seed = 3)
 
 # A nonsymmetric matrix with a known real spectrum.
-gen_with_values <- function(values, seed = 1) {
-    set.seed(seed)
-    m <- length(values)
-    S <- matrix(rnorm(m * m), m) + diag(m)
-    S %*% (values * solve(S))
-}
-A_gen <- gen_with_values(c(40, -35, 30, seq(9, 1, length.out = n - 3)), seed = 4)
+A_gen <- gen_with_spectrum(c(40, -35, 30, seq(9, 1, length.out = n - 3)), seed = 4)
 
 run_sym_fun <- function(FUN, k = 3L, n_ = n, ...) {
     call_entry("eigs_sym", FUN, n_, k, opts_sym(ncv = 8L, ...), TRUE, 6L)

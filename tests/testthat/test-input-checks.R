@@ -275,11 +275,6 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         M[i, j] <- value
         M
     }
-    sparse <- function(M, row_compressed = FALSE) {
-        C <- methods::as(methods::as(Matrix::Matrix(M, sparse = TRUE), "generalMatrix"),
-                         "CsparseMatrix")
-        if (row_compressed) methods::as(C, "RsparseMatrix") else C
-    }
     # Every factorisation: dense real and complex shifts (codes 0, 2), the
     # dense symmetric one (codes 1, 3), sparse real and complex shifts in both
     # storage orders (codes 4, 5).
@@ -287,10 +282,9 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         M <- dense(value)
         runs <- list(
             function(o) call_entry("eigs_gen", M, n, 3L, o, 0L),
-            function(o) call_entry("eigs_gen", new("dgeMatrix", x = as.vector(M), Dim = dim(M)),
-                                   n, 3L, o, 2L),
-            function(o) call_entry("eigs_gen", sparse(M), n, 3L, o, 4L),
-            function(o) call_entry("eigs_gen", sparse(M, TRUE), n, 3L, o, 5L))
+            function(o) call_entry("eigs_gen", as_mattype(M, 2L), n, 3L, o, 2L),
+            function(o) call_entry("eigs_gen", as_mattype(M, 4L), n, 3L, o, 4L),
+            function(o) call_entry("eigs_gen", as_mattype(M, 5L), n, 3L, o, 5L))
         for (run in runs) for (sigmai in c(0, 0.5))
             expect_error_exact(run(opts_gen(workmode = 3L, sigmar = 0.9, sigmai = sigmai)),
                                refused)
@@ -299,9 +293,9 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         expect_error_exact(call_entry("eigs_sym", M, n, 3L, shifted, FALSE, 1L), refused)
         expect_error_exact(call_entry("eigs_sym", dsy_with_garbage(M, "U"), n, 3L, shifted, TRUE,
                                       3L), refused)
-        for (storage in c(FALSE, TRUE))
-            expect_error_exact(call_entry("eigs_sym", sparse(M, storage), n, 3L, shifted, TRUE,
-                                          if (storage) 5L else 4L), refused)
+        for (code in 4:5)
+            expect_error_exact(call_entry("eigs_sym", as_mattype(M, code), n, 3L, shifted, TRUE,
+                                          code), refused)
         # A non-finite entry on the diagonal, shifted, is refused alike.
         expect_error_exact(call_entry("eigs_sym", dense(value, 4, 4), n, 3L, shifted, TRUE, 1L),
                            refused)

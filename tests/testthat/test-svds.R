@@ -1,14 +1,5 @@
 # Singular values and vectors: svds_sym and svds_gen against base R's svd().
 
-# U diag(values) V' of m x n with orthonormal U, V: known singular values.
-gen_with_values <- function(m, n, values, seed = 1) {
-    set.seed(seed)
-    p <- length(values)
-    U <- qr.Q(qr(matrix(rnorm(m * p), m)))
-    V <- qr.Q(qr(matrix(rnorm(n * p), n)))
-    U %*% (values * t(V))
-}
-
 sym_A <- sym_with_values(c(10, -9, 8, -7, 6, seq(0.1, 1, length.out = 35)))
 
 svds_sym_of <- function(A, k, nu, nv, code, ...) {
@@ -113,7 +104,8 @@ for (code in c(0L, 2L, 4L, 5L)) {
         if (code %in% 2:5) skip_if_not_installed("Matrix")
         for (shape in names(shapes)) {
             dims <- shapes[[shape]]
-            A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3), seed = code + 1)
+            A <- rect_with_singular_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3),
+                                           seed = code + 1)
             res <- svds_gen_of(A, 4, 4, 4, code, ncv = 12L)
             expect_svds(res, A, 4, 4, 4, paste("code", code, shape))
         }
@@ -133,7 +125,7 @@ test_that("svds_gen returns the vectors asked for, for every count and shape", {
     # The tall and wide drivers need a rectangular operator.
     for (shape in c("tall", "wide")) {
         dims <- shapes[[shape]]
-        A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
+        A <- rect_with_singular_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
         cases[[shape]] <- list(A = A, code = 0L, label = shape)
     }
     for (case in cases) for (nu in counts) for (nv in counts) {
@@ -147,7 +139,7 @@ test_that("svds_gen runs ARPACK on the shorter side", {
     # Square: ncv may not exceed n.
     expect_error_exact(svds_gen_of(sym_A, 4, 1, 1, 1L, ncv = 41L), msg)
     for (dims in list(c(30L, 12L), c(12L, 30L))) {
-        A <- gen_with_values(dims[1], dims[2], 12:1)
+        A <- rect_with_singular_values(dims[1], dims[2], 12:1)
         expect_error_exact(svds_gen_of(A, 4, 1, 1, 0L, ncv = 13L), msg)
         expect_svds(svds_gen_of(A, 4, 1, 1, 0L, ncv = 12L), A, 4, 1, 1, paste(dims, collapse = "x"))
     }
@@ -231,7 +223,7 @@ test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
     expect_rank_deficient(svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "square")
     expect_rank_deficient(svds_sym_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "svds_sym")
     for (dims in list(c(30L, 20L), c(20L, 30L))) {
-        B <- gen_with_values(dims[1], dims[2], c(5, 4, 3))
+        B <- rect_with_singular_values(dims[1], dims[2], c(5, 4, 3))
         res <- svds_gen_of(B, 10, 10, 10, 0L, ncv = 18L)
         expect_rank_deficient(res, B, 3, paste(dims, collapse = "x"))
     }
