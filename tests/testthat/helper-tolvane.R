@@ -119,6 +119,30 @@ laplacian_1d <- function(n) {
 
 rel_err <- function(a, b) max(abs(a - b)) / max(abs(b))
 
+# Column j of vectors is an eigenvector of the dense matrix A for values[j]:
+# |A v - lambda v| <= 1e-8 scale |v| with scale = |A|_2 unless the caller
+# measures against a smaller one, v of unit norm and free of NaN. The columns
+# of a conjugate pair are exact conjugates, and a pair that the cut at k
+# splits keeps its member with the positive imaginary part.
+expect_eigenpairs <- function(A, values, vectors, label = "", scale = norm(A, "2")) {
+    expect_identical(attributes(vectors), list(dim = c(nrow(A), length(values))),
+                     info = label)
+    expect_false(anyNA(vectors), info = label)
+    for (j in seq_along(values)) {
+        v <- vectors[, j]
+        info <- paste(label, "pair", j)
+        norm_v <- sqrt(sum(Mod(v)^2))
+        expect_lt(abs(norm_v - 1), 1e-8, label = info)
+        r <- A %*% v - values[j] * v
+        expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * scale * norm_v, label = info)
+        if (Im(values[j]) != 0) {
+            partner <- which(values == Conj(values[j]))
+            if (length(partner) == 0) expect_gt(Im(values[j]), 0, label = info)
+            for (p in partner) expect_identical(vectors[, p], Conj(v), info = info)
+        }
+    }
+}
+
 # The R object that operator-type code `code` reads, made from the base matrix
 # A (codes 2 to 5 need the Matrix package): 0 and 1 the matrix itself, 2 a
 # dgeMatrix, 3 a dsyMatrix holding A's lower triangle, 4 a dgCMatrix, 5 a

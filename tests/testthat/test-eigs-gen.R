@@ -41,25 +41,6 @@ expect_ordered <- function(values, complex_expected) {
     expect_null(attributes(values))
 }
 
-# Every pair satisfies |A v - lambda v| <= 1e-8 |A| |v|, and the columns of a
-# conjugate pair are conjugates.
-expect_eigenpairs <- function(OP, values, vectors) {
-    expect_identical(dim(vectors), c(nrow(OP), length(values)))
-    norm_op <- norm(OP, "2")
-    for (j in seq_along(values)) {
-        v <- vectors[, j]
-        r <- OP %*% v - values[j] * v
-        expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * norm_op * sqrt(sum(Mod(v)^2)))
-        if (Im(values[j]) != 0) {
-            # A pair that the cut at k splits keeps its member with the
-            # positive imaginary part.
-            partner <- which(values == Conj(values[j]))
-            if (length(partner) == 0) expect_gt(Im(values[j]), 0)
-            for (p in partner) expect_identical(vectors[, p], Conj(v))
-        }
-    }
-}
-
 # The k distinct values found are the k most wanted by their key, also when
 # ARPACK converged one more value than k to keep a conjugate pair whole.
 expect_wanted <- function(found_keys, spectrum_keys, largest, k) {

@@ -30,12 +30,7 @@ expect_eigen_result <- function(r, expected, matrix, retvec) {
     expect_type(r$niter, "integer")
     expect_lt(rel_err(r$values, expected), 1e-8)
     if (retvec) {
-        expect_identical(attributes(r$vectors), list(dim = c(n, length(expected))))
-        norm_a <- max(abs(eigen(matrix, symmetric = TRUE, only.values = TRUE)$values))
-        for (j in seq_along(expected)) {
-            v <- r$vectors[, j]
-            expect_lt(sqrt(sum((matrix %*% v - r$values[j] * v)^2)), 1e-8 * norm_a)
-        }
+        expect_eigenpairs(matrix, r$values, r$vectors)
     } else {
         expect_null(r$vectors)
     }

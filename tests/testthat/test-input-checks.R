@@ -28,12 +28,7 @@ expect_eigen_of <- function(res, M, k, sigma = NULL, label = "") {
     expect_true(is.double(res$values), info = label)
     values <- res$values
     expect_lt(rel_err(sort(values), sort(wanted_values(M, k, sigma))), 1e-8, label = label)
-    scale <- max(abs(eigen(M, symmetric = TRUE, only.values = TRUE)$values))
-    for (j in seq_len(k)) {
-        v <- res$vectors[, j]
-        expect_lt(sqrt(sum((M %*% v - values[j] * v)^2)), 1e-8 * scale * sqrt(sum(v^2)),
-                  label = paste(label, j))
-    }
+    expect_eigenpairs(M, values, res$vectors, label)
 }
 
 # Singular values against svd() of M, and M v = d u for every triplet.

@@ -23,11 +23,11 @@ nearest_by_inverse <- function(M, sigma, k) {
     sort(sigma + 1 / nu[order(-abs(nu))[seq_len(k)]], decreasing = TRUE)
 }
 
-expect_eigenpairs <- function(res, M, values) {
+# The values agree with the reference ones, and every pair's residual is
+# measured against the largest value found.
+expect_values_and_pairs <- function(res, M, values) {
     expect_lt(rel_err(res$values, values), 1e-8)
-    scale <- max(abs(res$values))
-    expect_lt(max(abs(M %*% res$vectors - res$vectors %*% diag(res$values, length(res$values)))),
-              1e-8 * scale)
+    expect_eigenpairs(M, res$values, res$vectors, scale = max(abs(res$values)))
 }
 
 test_that("regular mode agrees with eigen() on the dense copy", {
@@ -41,7 +41,7 @@ test_that("regular mode agrees with eigen() on the dense copy", {
         for (code in 4:5) {
             res <- eigs_sparse(as_mattype(M, code), 60L, 5L, code, which = case$which)
             expect_identical(res$nconv, 5L)
-            expect_eigenpairs(res, M, ref)
+            expect_values_and_pairs(res, M, ref)
         }
     }
 })
@@ -55,7 +55,7 @@ test_that("shift-and-invert mode agrees with eigen() for a shift between eigenva
         for (code in 4:5) {
             res <- eigs_sparse(as_mattype(M, code), 60L, 6L, code, workmode = 3L, sigma = sigma)
             expect_identical(res$nconv, 6L)
-            expect_eigenpairs(res, M, ref)
+            expect_values_and_pairs(res, M, ref)
         }
     }
 })
@@ -77,7 +77,7 @@ test_that("shift-and-invert shifts the diagonal entries that A does not store", 
         for (code in 4:5) {
             obj <- if (code == 4L) A else as(A, "RsparseMatrix")
             res <- eigs_sparse(obj, n, n - 1L, code, ncv = n, workmode = 3L, sigma = case$sigma)
-            expect_eigenpairs(res, case$M, ref)
+            expect_values_and_pairs(res, case$M, ref)
         }
     }
 })
@@ -101,7 +101,7 @@ test_that("a class derived from the host class is accepted and slots are convert
     expect_equal(eigs_sparse(converted, 30L, 4L, 4L), ref, tolerance = 1e-12)
     ev <- eigen(M, symmetric = TRUE)$values
     res <- eigs_sparse(converted, 30L, 3L, 4L, workmode = 3L, sigma = 0.1)
-    expect_eigenpairs(res, M, sort(ev[order(abs(ev - 0.1))[1:3]], decreasing = TRUE))
+    expect_values_and_pairs(res, M, sort(ev[order(abs(ev - 0.1))[1:3]], decreasing = TRUE))
     expect_identical(converted, before)
 })
 
@@ -250,7 +250,7 @@ test_that("products take the entries of a slice in any order, repeated ones summ
         ord <- unlist(lapply(seq_len(12), function(k) rev(seq_len(A@p[k + 1] - A@p[k]) + A@p[k])))
         attr(shuffled, index) <- attr(A, index)[ord]
         attr(shuffled, "x") <- A@x[ord]
-        expect_eigenpairs(eigs_sparse(shuffled, 12L, 3L, code, ncv = 8L), M, ref)
+        expect_values_and_pairs(eigs_sparse(shuffled, 12L, 3L, code, ncv = 8L), M, ref)
 
         # The first stored entry split into two halves at the same position.
         split <- A
@@ -259,7 +259,7 @@ test_that("products take the entries of a slice in any order, repeated ones summ
         attr(split, "x") <- append(replace(A@x, first, A@x[first] / 2), A@x[first] / 2,
                                    after = first)
         attr(split, "p") <- c(0L, A@p[-1] + 1L)
-        expect_eigenpairs(eigs_sparse(split, 12L, 3L, code, ncv = 8L), M, ref)
+        expect_values_and_pairs(eigs_sparse(split, 12L, 3L, code, ncv = 8L), M, ref)
     }
 })
 
