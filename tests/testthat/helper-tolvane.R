@@ -143,6 +143,68 @@ expect_eigenpairs <- function(A, values, vectors, label = "", scale = norm(A, "2
     }
 }
 
+# The columns of X are orthonormal and free of NaN: every entry of X^H X - I
+# is below tol in modulus.
+expect_orthonormal <- function(X, label = "", tol = 1e-8) {
+    expect_false(anyNA(X), label = label)
+    expect_lt(max(Mod(crossprod(Conj(X), X) - diag(ncol(X)))), tol, label = label)
+}
+
+# A v = d u and A'u = d v for every triplet (d[j], u[, j], v[, j]) that both
+# sides hold: each residual below 1e-8 d[1] in norm.
+expect_singular_triplets <- function(A, d, u, v, label = "") {
+    for (j in seq_len(min(ncol(u), ncol(v)))) {
+        info <- paste(label, "triplet", j)
+        expect_lt(sqrt(sum((A %*% v[, j] - d[j] * u[, j])^2)), 1e-8 * d[1], label = info)
+        expect_lt(sqrt(sum((crossprod(A, u[, j]) - d[j] * v[, j])^2)), 1e-8 * d[1],
+                  label = info)
+    }
+}
+
+# One column agrees with a reference column up to its sign.
+sign_err <- function(x, ref) min(max(abs(x - ref)), max(abs(x + ref)))
+
+# The result of a k-value SVD run on A, checked against svd(A): the names,
+# "d", the shape or NULL of "u" and "v" for the counts asked for, every
+# returned column up to sign, and every triplet that both sides hold.
+expect_svds <- function(res, A, k, nu, nv, label = "") {
+    ref <- svd(A)
+    expect_identical(names(res), c("d", "u", "v", "nconv", "niter"), info = label)
+    expect_identical(res$nconv, as.integer(k), info = label)
+    expect_true(is.integer(res$niter) && length(res$niter) == 1, info = label)
+    expect_lt(rel_err(res$d, ref$d[seq_len(k)]), 1e-8, label = label)
+    sides <- list(list(res$u, ref$u, nu, nrow(A), "u"), list(res$v, ref$v, nv, ncol(A), "v"))
+    for (side in sides) {
+        X <- side[[1]]
+        info <- paste(label, side[[5]])
+        if (side[[3]] < 1) {
+            expect_null(X, info = info)
+            next
+        }
+        expect_identical(dim(X), c(as.integer(side[[4]]), as.integer(min(side[[3]], k))),
+                         info = info)
+        for (j in seq_len(ncol(X)))
+            expect_lt(sign_err(X[, j], side[[2]][, j]), 1e-6, label = paste(info, j))
+    }
+    if (!is.null(res$u) && !is.null(res$v))
+        expect_singular_triplets(A, res$d, res$u, res$v, label)
+    invisible(res)
+}
+
+# An SVD result on a matrix of the given rank: the first rank values agree
+# with svd(A), the others are zero or tiny, none NaN or negative; both sides'
+# vectors are orthonormal and every triplet holds, also where d is zero.
+expect_rank_deficient <- function(res, A, rank, label = "") {
+    expect_false(anyNA(res$d), label = label)
+    expect_true(all(res$d >= 0), label = label)
+    kept <- seq_len(rank)
+    expect_lt(rel_err(res$d[kept], svd(A)$d[kept]), 1e-10, label = label)
+    expect_true(all(res$d[-kept] < 1e-6 * res$d[1]), label = label)
+    expect_orthonormal(res$u, paste(label, "u"))
+    expect_orthonormal(res$v, paste(label, "v"))
+    expect_singular_triplets(A, res$d, res$u, res$v, label)
+}
+
 # The R object that operator-type code `code` reads, made from the base matrix
 # A (codes 2 to 5 need the Matrix package): 0 and 1 the matrix itself, 2 a
 # dgeMatrix, 3 a dsyMatrix holding A's lower triangle, 4 a dgCMatrix, 5 a

@@ -136,7 +136,7 @@ test_that("ARPACK status errors are exact", {
     # vector itself and finds zero eigenvalues with orthonormal vectors.
     r <- call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L), TRUE, 1L)
     expect_identical(r$values, c(0, 0))
-    expect_lt(max(abs(crossprod(r$vectors) - diag(2))), 1e-12)
+    expect_orthonormal(r$vectors, "zero matrix", tol = 1e-12)
     # "SAX" acts as "SA"; unknown or lower-case rules are refused, never run as "LM".
     r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = "SAX", retvec = FALSE), TRUE, 1L)
     expect_lt(rel_err(r$values, wanted("SA", 2)), 1e-8)

@@ -31,15 +31,6 @@ expect_eigen_of <- function(res, M, k, sigma = NULL, label = "") {
     expect_eigenpairs(M, values, res$vectors, label)
 }
 
-# Singular values against svd() of M, and M v = d u for every triplet.
-expect_svd_of <- function(res, M, k, label = "") {
-    expect_identical(res$nconv, as.integer(k), info = label)
-    expect_lt(rel_err(res$d, svd(M)$d[seq_len(k)]), 1e-8, label = label)
-    for (j in seq_len(k))
-        expect_lt(sqrt(sum((M %*% res$v[, j] - res$d[j] * res$u[, j])^2)), 1e-8 * res$d[1],
-                  label = paste(label, j))
-}
-
 # Every entry point on a code 3 object, in regular and, where it has one,
 # shift-and-invert mode. lower is the opposite of the object's triangle, to
 # show that it plays no part for code 3.
@@ -59,10 +50,10 @@ code3_runs <- function(obj, M, sigma) {
                        3L), M, 3L, sigma),
         `eigs_fun` = function() expect_eigen_of(
             call_entry("eigs_fun", obj, NULL, m, 3L, opts_fun(ncv = 10L), 3L), M, 3L),
-        `svds_sym` = function() expect_svd_of(
-            call_entry("svds_sym", obj, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3L),
-        `svds_gen` = function() expect_svd_of(
-            call_entry("svds_gen", obj, m, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3L))
+        `svds_sym` = function() expect_svds(
+            call_entry("svds_sym", obj, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3, 3, 3),
+        `svds_gen` = function() expect_svds(
+            call_entry("svds_gen", obj, m, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3, 3, 3))
 }
 
 test_that("code 3 reads the triangle its uplo slot names, in every entry point and mode", {
@@ -325,7 +316,7 @@ test_that("a NaN tol is refused by every entry point; any other tol keeps its me
     # 0 and negative values ask ARPACK for machine precision.
     for (tol in c(0, -1)) {
         expect_eigen_of(call_entry("eigs_sym", S, n, 3L, opts_sym(tol = tol), TRUE, 1L), S, 3L)
-        expect_svd_of(call_entry("svds_sym", S, n, 3L, 3L, 3L, opts_svd(tol = tol), 1L), S, 3L)
+        expect_svds(call_entry("svds_sym", S, n, 3L, 3L, 3L, opts_svd(tol = tol), 1L), S, 3, 3, 3)
     }
 })
 

@@ -48,11 +48,6 @@ expect_values_in <- function(got, ref, tol, label) {
     }
 }
 
-expect_orthonormal <- function(X, label) {
-    expect_false(anyNA(X), label = label)
-    expect_lt(max(Mod(crossprod(Conj(X), X) - diag(ncol(X)))), 1e-8, label = label)
-}
-
 # ---- the k most wanted values --------------------------------------------
 
 # The key by which the rule of `which` ranks eigenvalues, smaller first: that
@@ -230,9 +225,7 @@ test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scal
             expect_lt(max(Mod(got - values(base))) / max(Mod(values(base))), 1e-9, label = label)
             if (!is.null(res$vectors))
                 expect_eigenpairs(A, got, res$vectors, label)
-            if (!is.null(res$u))
-                expect_lt(max(abs(A %*% res$v - res$u %*% diag(got))), 1e-8 * got[1],
-                          label = label)
+            if (!is.null(res$u)) expect_singular_triplets(A, got, res$u, res$v, label)
         }
     }
 })
@@ -351,17 +344,7 @@ test_that("rank-deficient and zero matrices give no NaN and orthonormal vectors"
                                             opts_svd(ncv = case$ncv), 1L)))
         for (res in runs) {
             expect_identical(res$nconv, case$k, label = label)
-            expect_false(anyNA(res$d), label = label)
-            expect_true(all(res$d >= 0), label = label)
-            rank <- seq_len(case$rank)
-            expect_lt(rel_err(res$d[rank], svd(A)$d[rank]), 1e-10, label = label)
-            expect_true(all(res$d[-rank] <= 1e-6 * res$d[1]), label = label)
-            expect_orthonormal(res$u, label)
-            expect_orthonormal(res$v, label)
-            D <- diag(res$d)
-            expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
-            expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1],
-                      label = label)
+            expect_rank_deficient(res, A, case$rank, label)
         }
     }
 })

@@ -11,43 +11,6 @@ svds_gen_of <- function(A, k, nu, nv, code, ...) {
                as.integer(nu), as.integer(nv), opts_svd(...), as.integer(code))
 }
 
-# One column agrees with a reference column up to its sign.
-sign_err <- function(x, ref) min(max(abs(x - ref)), max(abs(x + ref)))
-
-# The result of a k-value run on A, checked against svd(A): the names, "d",
-# the shape or NULL of "u" and "v" for the counts asked for, every returned
-# column up to sign, and A v = d u, A'u = d v for every returned triplet.
-expect_svds <- function(res, A, k, nu, nv, label) {
-    ref <- svd(A)
-    expect_identical(names(res), c("d", "u", "v", "nconv", "niter"), info = label)
-    expect_identical(res$nconv, as.integer(k), info = label)
-    expect_true(is.integer(res$niter) && length(res$niter) == 1, info = label)
-    expect_lt(rel_err(res$d, ref$d[seq_len(k)]), 1e-8, label = label)
-    sides <- list(list(res$u, ref$u, nu, nrow(A), "u"), list(res$v, ref$v, nv, ncol(A), "v"))
-    for (side in sides) {
-        X <- side[[1]]
-        info <- paste(label, side[[5]])
-        if (side[[3]] < 1) {
-            expect_null(X, info = info)
-            next
-        }
-        expect_identical(dim(X), c(as.integer(side[[4]]), as.integer(min(side[[3]], k))),
-                         info = info)
-        for (j in seq_len(ncol(X)))
-            expect_lt(sign_err(X[, j], side[[2]][, j]), 1e-6, label = paste(info, j))
-    }
-    if (is.null(res$u) || is.null(res$v)) return(invisible(res))
-    for (j in seq_len(min(ncol(res$u), ncol(res$v)))) {
-        u <- res$u[, j]
-        v <- res$v[, j]
-        scale <- res$d[1]
-        expect_lt(sqrt(sum((A %*% v - res$d[j] * u)^2)), 1e-8 * scale, label = paste(label, j))
-        expect_lt(sqrt(sum((crossprod(A, u) - res$d[j] * v)^2)), 1e-8 * scale,
-                  label = paste(label, j))
-    }
-    invisible(res)
-}
-
 counts <- c(3L, 10L, 0L, -1L)
 
 for (code in c(1L, 3L, 4L, 6L)) {
@@ -187,7 +150,7 @@ test_that("partial and failed convergence warn with the counts and keep what con
         expect_equal(res$d, c(100, 60), tolerance = 1e-8, info = name)
         expect_identical(dim(res$u), c(100L, 2L), info = name)
         expect_identical(dim(res$v), c(100L, 2L), info = name)
-        expect_lt(max(abs(A %*% res$v - res$u %*% diag(res$d))), 1e-6)
+        expect_singular_triplets(A, res$d, res$u, res$v, name)
 
         out <- with_warnings(run(B, 5, 3, 3, 1L, ncv = 8L, maxitr = 1L))
         expect_identical(tail(out$warnings, 1), "no converged singular values found", info = name)
@@ -196,25 +159,6 @@ test_that("partial and failed convergence warn with the counts and keep what con
         expect_true(is.integer(out$value$niter) && length(out$value$niter) == 1, info = name)
     }
 })
-
-# A rank-deficient A: the values beyond the rank are zero or tiny, never NaN,
-# and both sides' vectors are orthonormal with A v = d u and A'u = d v, also
-# where d is zero.
-expect_rank_deficient <- function(res, A, rank, label) {
-    ref <- svd(A)$d
-    expect_false(anyNA(res$d), label = label)
-    expect_true(all(res$d >= 0), label = label)
-    expect_lt(rel_err(res$d[seq_len(rank)], ref[seq_len(rank)]), 1e-8, label = label)
-    expect_true(all(res$d[-seq_len(rank)] < 1e-6 * res$d[1]), label = label)
-    for (side in c("u", "v")) {
-        X <- res[[side]]
-        expect_false(anyNA(X), label = paste(label, side))
-        expect_lt(max(abs(crossprod(X) - diag(ncol(X)))), 1e-8, label = paste(label, side))
-    }
-    D <- diag(res$d, length(res$d))
-    expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
-    expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1], label = label)
-}
 
 test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
     # Seven of the ten values come from the null space of the Gram operator,
