@@ -78,6 +78,19 @@ sym_with_values <- function(values, seed = 1) {
     (A + t(A)) / 2
 }
 
+# The symmetric M with the triangle that uplo names kept and large numbers in
+# the other one, which an operator reading that triangle must never read.
+triangle_only <- function(M, uplo) {
+    if (uplo == "U") M[lower.tri(M)] <- 1e3 else M[upper.tri(M)] <- -1e3
+    M
+}
+
+# The same as a dsyMatrix whose uplo slot names the kept triangle (needs the
+# Matrix package).
+dsy_with_garbage <- function(M, uplo) {
+    methods::new("dsyMatrix", x = as.vector(triangle_only(M, uplo)), Dim = dim(M), uplo = uplo)
+}
+
 # General test matrices with known eigenvalues: P D P^-1 with D block
 # diagonal, the given real eigenvalues and, for each pair (a, b), the
 # conjugate pair a +- bi. P is orthogonal times a unit upper triangle, so the

@@ -204,12 +204,7 @@ test_that("the symmetric codes 1 and 3 run through the general driver", {
     expect_equal(res$values, c(30, 29, 28, 27), tolerance = 1e-8)
     expect_eigenpairs(S, res$values, res$vectors)
     # Code 3 reads the triangle its "uplo" slot names.
-    dsy <- methods::as(Matrix::Matrix(S, sparse = FALSE), "unpackedMatrix")
-    expect_s4_class(dsy, "dsyMatrix")
-    x <- matrix(dsy@x, n)
-    x[lower.tri(x)] <- 1e3
-    dsy@x <- as.vector(x)
-    dsy@uplo <- "U"
+    dsy <- dsy_with_garbage(S, "U")
     res <- call_entry("eigs_gen", dsy, n, 4L, opts_gen(workmode = 3L, sigmar = -8.6), 3L)
     expect_equal(res$values, c(3, 2, 1, -9), tolerance = 1e-8)
 })

@@ -6,14 +6,6 @@
 S <- sym_with_values(c(12, -9, 7, 5, seq(-3, 3, length.out = 16)), seed = 4)
 n <- nrow(S)
 
-# A dsyMatrix holding M in the triangle uplo names and large numbers in the
-# other one, which must never be read.
-dsy_with_garbage <- function(M, uplo) {
-    x <- M
-    if (uplo == "U") x[lower.tri(x)] <- 1e3 else x[upper.tri(x)] <- -1e3
-    new("dsyMatrix", x = as.vector(x), Dim = dim(M), uplo = uplo)
-}
-
 # The k eigenvalues of the symmetric M that a run wants: the largest by
 # modulus, or the nearest to sigma.
 wanted_values <- function(M, k, sigma = NULL) {
@@ -101,10 +93,8 @@ test_that("a uplo slot that names no triangle is refused by every entry point", 
 })
 
 test_that("lower still names the triangle of an ordinary matrix (code 1)", {
-    skip_if_not_installed("Matrix")
     for (uplo in c("U", "L")) {
-        M <- as.matrix(dsy_with_garbage(S, uplo)@x)
-        dim(M) <- dim(S)
+        M <- triangle_only(S, uplo)
         res <- call_entry("eigs_sym", M, n, 3L, opts_sym(ncv = 10L), uplo == "L", 1L)
         expect_eigen_of(res, S, 3L)
     }

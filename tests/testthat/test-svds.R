@@ -212,9 +212,7 @@ test_that("the entry points read their arguments and options in order", {
 
 test_that("svds_sym and svds_gen read the triangle that the dsyMatrix's uplo names", {
     skip_if_not_installed("Matrix")
-    spoiled <- sym_A
-    spoiled[lower.tri(spoiled)] <- 100
-    obj <- methods::new("dsyMatrix", x = as.vector(spoiled), Dim = dim(spoiled), uplo = "U")
+    obj <- dsy_with_garbage(sym_A, "U")
     res <- call_entry("svds_sym", obj, 40L, 4L, 4L, 4L, opts_svd(), 3L)
     expect_svds(res, sym_A, 4, 4, 4, "svds_sym")
     res <- call_entry("svds_gen", obj, 40L, 40L, 4L, 4L, 4L, opts_svd(), 3L)
