@@ -1,5 +1,6 @@
 # Shared helpers: entry-point calls, complete option lists, exact condition
-# checks and child R processes for calls that could crash.
+# checks, child R processes for calls that could crash, test matrices with
+# known spectra and the checks of eigenpairs and singular triplets.
 library(Tolvane)
 # Matrix is only suggested: the tests of its classes skip without it.
 if (requireNamespace("Matrix", quietly = TRUE)) suppressPackageStartupMessages(library(Matrix))
@@ -78,19 +79,6 @@ sym_with_values <- function(values, seed = 1) {
     (A + t(A)) / 2
 }
 
-# The symmetric M with the triangle that uplo names kept and large numbers in
-# the other one, which an operator reading that triangle must never read.
-triangle_only <- function(M, uplo) {
-    if (uplo == "U") M[lower.tri(M)] <- 1e3 else M[upper.tri(M)] <- -1e3
-    M
-}
-
-# The same as a dsyMatrix whose uplo slot names the kept triangle (needs the
-# Matrix package).
-dsy_with_garbage <- function(M, uplo) {
-    methods::new("dsyMatrix", x = as.vector(triangle_only(M, uplo)), Dim = dim(M), uplo = uplo)
-}
-
 # General test matrices with known eigenvalues: P D P^-1 with D block
 # diagonal, the given real eigenvalues and, for each pair (a, b), the
 # conjugate pair a +- bi. P is orthogonal times a unit upper triangle, so the
@@ -120,6 +108,19 @@ rect_with_singular_values <- function(m, n, values, seed = 1) {
     U <- qr.Q(qr(matrix(rnorm(m * p), m)))
     V <- qr.Q(qr(matrix(rnorm(n * p), n)))
     U %*% (values * t(V))
+}
+
+# The symmetric M with the triangle that uplo names kept and large numbers in
+# the other one, which an operator reading that triangle must never read.
+triangle_only <- function(M, uplo) {
+    if (uplo == "U") M[lower.tri(M)] <- 1e3 else M[upper.tri(M)] <- -1e3
+    M
+}
+
+# The same as a dsyMatrix whose uplo slot names the kept triangle (needs the
+# Matrix package).
+dsy_with_garbage <- function(M, uplo) {
+    methods::new("dsyMatrix", x = as.vector(triangle_only(M, uplo)), Dim = dim(M), uplo = uplo)
 }
 
 # The n x n matrix tridiag(-1, 2, -1) as a dgCMatrix. Its largest (and its
