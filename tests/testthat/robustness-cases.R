@@ -32,7 +32,7 @@ sweep_bases <- function(fx) {
     S <- fx$S
     G <- fx$G
     fun_G <- function(x, args) as.vector(G %*% x)
-    dgC <- as(as(Matrix(S, sparse = TRUE), "generalMatrix"), "CsparseMatrix")
+    dgC <- as_mattype(S, 4L)
     list(
         eigs_sym = list(entry = "eigs_sym", args = list(A = S, n = 6L, k = 2L,
              params = opts_sym(ncv = 5L), lower = TRUE, mattype = 1L)),
@@ -220,7 +220,7 @@ option_outcome <- function(base, key, value, expect) {
 # other R objects, for the matrix position of each operator-type code.
 matrix_objects <- function(fx) {
     S <- fx$S
-    dgC <- as(as(Matrix(S, sparse = TRUE), "generalMatrix"), "CsparseMatrix")
+    dgC <- as_mattype(S, 4L)
     list(
         dense = S,
         integer_matrix = matrix(as.integer(round(S * 10)), 6),
@@ -255,8 +255,8 @@ matrix_objects <- function(fx) {
 # Sparse objects with one slot broken, by attribute assignment so that no
 # validity check intervenes.
 broken_sparse <- function(fx) {
-    dgC <- as(as(Matrix(fx$S, sparse = TRUE), "generalMatrix"), "CsparseMatrix")
-    dgR <- as(dgC, "RsparseMatrix")
+    dgC <- as_mattype(fx$S, 4L)
+    dgR <- as_mattype(fx$S, 5L)
     set <- function(A, name, value) {
         attr(A, name) <- value
         A

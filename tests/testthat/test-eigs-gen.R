@@ -1,36 +1,14 @@
 # eigs_gen on dense general matrices (codes 0 and 2) and on the symmetric
 # codes, in regular and shift-and-invert mode.
 
-# P D P^-1 with D block diagonal: the given real eigenvalues and, for each
-# pair (a, b), the conjugate pair a +- bi. P is orthogonal times a unit upper
-# triangle, so A is not normal.
-gen_with_values <- function(real = numeric(), pairs = list(), seed = 1) {
-    set.seed(seed)
-    blocks <- c(lapply(real, function(x) matrix(x, 1, 1)),
-                lapply(pairs, function(p) matrix(c(p[1], -p[2], p[2], p[1]), 2, 2)))
-    n <- length(real) + 2 * length(pairs)
-    D <- matrix(0, n, n)
-    pos <- 0
-    for (b in blocks) {
-        k <- nrow(b)
-        D[pos + seq_len(k), pos + seq_len(k)] <- b
-        pos <- pos + k
-    }
-    Q <- qr.Q(qr(matrix(rnorm(n * n), n)))
-    P <- Q %*% (diag(n) + 0.1 * upper.tri(D) * matrix(rnorm(n * n), n))
-    P %*% D %*% solve(P)
-}
-
 # Real spectrum but for a few pairs; -42 has the second largest modulus, so
 # ordering by modulus and by real part differ.
-A_mixed <- gen_with_values(real = c(-42, 1:40),
+A_mixed <- gen_with_spectrum(real = c(-42, 1:40),
                            pairs = list(c(0.5, 0.3), c(-20, 30), c(45, 10), c(2, -0.7)))
-A_real <- gen_with_values(real = c(-30, seq(0.5, 25, by = 0.5)), seed = 2)
-A_complex <- gen_with_values(real = c(3, -7),
+A_real <- gen_with_spectrum(real = c(-30, seq(0.5, 25, by = 0.5)), seed = 2)
+A_complex <- gen_with_spectrum(real = c(3, -7),
                              pairs = lapply(1:20, function(j) c((-1)^j * j, 0.5 * j + 0.01 * j^2)),
                              seed = 3)
-
-as_dge <- function(A) methods::as(Matrix::Matrix(A, sparse = FALSE), "unpackedMatrix")
 
 key_of <- function(which) {
     switch(which, LM = , SM = Mod, LR = , SR = Re, LI = , SI = function(z) abs(Im(z)))
@@ -61,25 +39,6 @@ expect_ordered <- function(values, complex_expected) {
         expect_true(all(diff(values) <= 0))
     }
     expect_null(attributes(values))
-}
-
-# Every pair satisfies |A v - lambda v| <= 1e-8 |A| |v|, and the columns of a
-# conjugate pair are conjugates.
-expect_eigenpairs <- function(OP, values, vectors) {
-    expect_identical(dim(vectors), c(nrow(OP), length(values)))
-    norm_op <- norm(OP, "2")
-    for (j in seq_along(values)) {
-        v <- vectors[, j]
-        r <- OP %*% v - values[j] * v
-        expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * norm_op * sqrt(sum(Mod(v)^2)))
-        if (Im(values[j]) != 0) {
-            # A pair that the cut at k splits keeps its member with the
-            # positive imaginary part.
-            partner <- which(values == Conj(values[j]))
-            if (length(partner) == 0) expect_gt(Im(values[j]), 0)
-            for (p in partner) expect_identical(vectors[, p], Conj(v))
-        }
-    }
 }
 
 # The k distinct values found are the k most wanted by their key, also when
@@ -122,7 +81,7 @@ test_that("regular mode finds the wanted eigenvalues for every which, codes 0 an
             for (retvec in c(TRUE, FALSE)) {
                 opts <- opts_gen(which = which, retvec = retvec, ncv = 30L, maxitr = 5000L)
                 check_run(A, 0L, 6L, opts, spectrum, which, A)
-                check_run(as_dge(A), 2L, 6L, opts, spectrum, which, A)
+                check_run(as_mattype(A, 2L), 2L, 6L, opts, spectrum, which, A)
             }
         }
     }
@@ -162,7 +121,7 @@ test_that("a real shift gives the eigenvalues of A nearest to it", {
     for (sigma in c(10.3, -19)) {
         for (retvec in c(TRUE, FALSE)) {
             opts <- opts_gen(workmode = 3L, sigmar = sigma, retvec = retvec)
-            for (A in list(A_mixed, as_dge(A_mixed))) {
+            for (A in list(A_mixed, as_mattype(A_mixed, 2L))) {
                 res <- call_entry("eigs_gen", A, n, 5L, opts, if (is.matrix(A)) 0L else 2L)
                 found <- matched_eigenvalues(res$values, spectrum)
                 expect_wanted(Mod(found - sigma), Mod(spectrum - sigma), FALSE, 5L)
@@ -183,7 +142,7 @@ test_that("a complex shift gives the eigenvalues of Re((A - sigma I)^-1) untrans
             opts <- opts_gen(workmode = 3L, sigmar = Re(sigma), sigmai = Im(sigma),
                              retvec = retvec)
             check_run(A_mixed, 0L, 4L, opts, spectrum, "LM", OP)
-            check_run(as_dge(A_mixed), 2L, 4L, opts, spectrum, "LM", OP)
+            check_run(as_mattype(A_mixed, 2L), 2L, 4L, opts, spectrum, "LM", OP)
         }
     }
 })
@@ -245,12 +204,7 @@ test_that("the symmetric codes 1 and 3 run through the general driver", {
     expect_equal(res$values, c(30, 29, 28, 27), tolerance = 1e-8)
     expect_eigenpairs(S, res$values, res$vectors)
     # Code 3 reads the triangle its "uplo" slot names.
-    dsy <- methods::as(Matrix::Matrix(S, sparse = FALSE), "unpackedMatrix")
-    expect_s4_class(dsy, "dsyMatrix")
-    x <- matrix(dsy@x, n)
-    x[lower.tri(x)] <- 1e3
-    dsy@x <- as.vector(x)
-    dsy@uplo <- "U"
+    dsy <- dsy_with_garbage(S, "U")
     res <- call_entry("eigs_gen", dsy, n, 4L, opts_gen(workmode = 3L, sigmar = -8.6), 3L)
     expect_equal(res$values, c(3, 2, 1, -9), tolerance = 1e-8)
 })
@@ -298,7 +252,7 @@ test_that("wrong storage types fail with the dense view's messages", {
         list(matrix(as.raw(1:16), 4), "Wrong R type for mapped vector", "std::invalid_argument"),
         list(matrix("a", 4, 4), "not compatible with requested type", "Rcpp::not_compatible"),
         list(as.list(1:16), "not compatible with requested type", "Rcpp::not_compatible"),
-        list(as_dge(M + 1), "not compatible with requested type", "Rcpp::not_compatible"))
+        list(as_mattype(M + 1, 2L), "not compatible with requested type", "Rcpp::not_compatible"))
     for (case in cases)
         expect_error_exact(call_entry("eigs_gen", case[[1]], n, 2L, opts_gen(ncv = 3L), 0L),
                            case[[2]], case[[3]])
@@ -349,7 +303,7 @@ test_that("data that do not fit n x n are refused before any product", {
 
 test_that("a dgeMatrix whose Dim slot is not n x n is refused", {
     skip_if_not_installed("Matrix")
-    dge <- as_dge(A_real)
+    dge <- as_mattype(A_real, 2L)
     dge_wrong_dim <- dge
     dge_wrong_dim@Dim <- c(1L, 1L)
     n <- nrow(A_real)
@@ -372,7 +326,7 @@ test_that("sizes beyond 32 bits are refused before allocation", {
 test_that("the caller's matrix is bit for bit unchanged", {
     skip_if_not_installed("Matrix")
     n <- nrow(A_mixed)
-    dge <- as_dge(A_mixed)
+    dge <- as_mattype(A_mixed, 2L)
     before <- list(serialize(A_mixed, NULL), serialize(dge, NULL))
     settings <- list(list(), list(workmode = 3L, sigmar = 10.3),
                      list(workmode = 3L, sigmar = 0.4, sigmai = 0.35),

@@ -6,10 +6,8 @@ n <- nrow(A)
 full <- eigen(A, symmetric = TRUE)$values
 
 # Only the stored triangle may be read: the other one holds unrelated numbers.
-lower_only <- A
-lower_only[upper.tri(lower_only)] <- 1e3
-upper_only <- A
-upper_only[lower.tri(upper_only)] <- -1e3
+lower_only <- triangle_only(A, "L")
+upper_only <- triangle_only(A, "U")
 
 # The eigenvalues each selection rule asks for, largest first.
 wanted <- function(which, k) {
@@ -30,12 +28,7 @@ expect_eigen_result <- function(r, expected, matrix, retvec) {
     expect_type(r$niter, "integer")
     expect_lt(rel_err(r$values, expected), 1e-8)
     if (retvec) {
-        expect_identical(attributes(r$vectors), list(dim = c(n, length(expected))))
-        norm_a <- max(abs(eigen(matrix, symmetric = TRUE, only.values = TRUE)$values))
-        for (j in seq_along(expected)) {
-            v <- r$vectors[, j]
-            expect_lt(sqrt(sum((matrix %*% v - r$values[j] * v)^2)), 1e-8 * norm_a)
-        }
+        expect_eigenpairs(matrix, r$values, r$vectors)
     } else {
         expect_null(r$vectors)
     }
@@ -43,8 +36,8 @@ expect_eigen_result <- function(r, expected, matrix, retvec) {
 
 test_that("values agree with eigen() for every selection rule, codes 1 and 3, both triangles", {
     skip_if_not_installed("Matrix")
-    dsy_lower <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
-    dsy_upper <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
+    dsy_lower <- dsy_with_garbage(A, "L")
+    dsy_upper <- dsy_with_garbage(A, "U")
     objects <- list(list(lower_only, TRUE, 1L), list(upper_only, FALSE, 1L),
                     list(dsy_lower, TRUE, 3L), list(dsy_upper, FALSE, 3L))
     for (which in c("LM", "SM", "LA", "SA", "BE")) for (obj in objects) for (retvec in c(TRUE, FALSE)) {
@@ -65,7 +58,7 @@ test_that("shift-and-invert returns the eigenvalues of A nearest sigma, A left u
         expected <- sort(full[order(abs(full - sigma))][1:3], decreasing = TRUE)
         expect_eigen_result(r, expected, A, retvec)
     }
-    dsy <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
+    dsy <- dsy_with_garbage(A, "U")
     before <- dsy
     r <- call_entry("eigs_sym", dsy, n, 2L, opts_sym(workmode = 3L, sigma = 2.9), FALSE, 3L)
     expect_identical(dsy, before)
@@ -87,10 +80,10 @@ test_that("results are ordered by signed value whatever the selection rule", {
 test_that("code 3 takes its triangle from the object's uplo slot, whatever lower says", {
     skip_if_not_installed("Matrix")
     for (lower in c(TRUE, FALSE)) {
-        dsy <- new("dsyMatrix", x = as.vector(lower_only), Dim = c(n, n), uplo = "L")
+        dsy <- dsy_with_garbage(A, "L")
         r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
         expect_lt(rel_err(r$values, full[1:3]), 1e-8)
-        dsy <- new("dsyMatrix", x = as.vector(upper_only), Dim = c(n, n), uplo = "U")
+        dsy <- dsy_with_garbage(A, "U")
         r <- call_entry("eigs_sym", dsy, n, 3L, opts_sym(which = "LA", retvec = FALSE), lower, 3L)
         expect_lt(rel_err(r$values, full[1:3]), 1e-8)
     }
@@ -141,7 +134,7 @@ test_that("ARPACK status errors are exact", {
     # vector itself and finds zero eigenvalues with orthonormal vectors.
     r <- call_entry("eigs_sym", matrix(0, 10, 10), 10L, 2L, opts_sym(ncv = 5L), TRUE, 1L)
     expect_identical(r$values, c(0, 0))
-    expect_lt(max(abs(crossprod(r$vectors) - diag(2))), 1e-12)
+    expect_orthonormal(r$vectors, "zero matrix", tol = 1e-12)
     # "SAX" acts as "SA"; unknown or lower-case rules are refused, never run as "LM".
     r <- call_entry("eigs_sym", A, n, 2L, opts_sym(which = "SAX", retvec = FALSE), TRUE, 1L)
     expect_lt(rel_err(r$values, wanted("SA", 2)), 1e-8)

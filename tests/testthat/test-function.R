@@ -4,27 +4,15 @@ n <- 12L
 A_sym <- sym_with_values(c(30, 25, 20, seq(10, 2, length.out = n - 3)), seed = 3)
 
 # A nonsymmetric matrix with a known real spectrum.
-gen_with_values <- function(values, seed = 1) {
-    set.seed(seed)
-    m <- length(values)
-    S <- matrix(rnorm(m * m), m) + diag(m)
-    S %*% (values * solve(S))
-}
-A_gen <- gen_with_values(c(40, -35, 30, seq(9, 1, length.out = n - 3)), seed = 4)
+A_gen <- gen_with_spectrum(c(40, -35, 30, seq(9, 1, length.out = n - 3)), seed = 4)
+# The operators here have norms between 6 and 45: their residuals are held to
+# an absolute 1e-8 (scale = 1), tighter than 1e-8 relative to |A|.
 
 run_sym_fun <- function(FUN, k = 3L, n_ = n, ...) {
     call_entry("eigs_sym", FUN, n_, k, opts_sym(ncv = 8L, ...), TRUE, 6L)
 }
 run_fun <- function(FUN, args = NULL, k = 3L, mattype = 6L, ...) {
     call_entry("eigs_fun", FUN, args, n, k, opts_fun(ncv = 8L, ...), mattype)
-}
-
-# Largest residual of A v = lambda v over the returned pairs.
-max_residual <- function(A, res) {
-    max(vapply(seq_along(res$values), function(j) {
-        v <- res$vectors[, j]
-        max(Mod(A %*% v - res$values[j] * v))
-    }, numeric(1)))
 }
 
 test_that("eigs_sym with a function operator agrees with eigen() and calls FUN(x, NULL)", {
@@ -35,7 +23,7 @@ test_that("eigs_sym with a function operator agrees with eigen() and calls FUN(x
     }
     res <- run_sym_fun(FUN)
     expect_lt(rel_err(res$values, eigen(A_sym)$values[1:3]), 1e-10)
-    expect_lt(max_residual(A_sym, res), 1e-8)
+    expect_eigenpairs(A_sym, res$values, res$vectors, scale = 1)
     expect_true(all(vapply(seen, function(s) {
         is.double(s$x) && length(s$x) == n && is.null(attributes(s$x)) && is.null(s$args) &&
             identical(s$caller, globalenv())
@@ -241,7 +229,7 @@ test_that("a solve started from FUN is refused at once and the outer run goes on
     }
     res <- run_sym_fun(FUN)
     expect_lt(rel_err(res$values, eigen(A_sym)$values[1:3]), 1e-10)
-    expect_lt(max_residual(A_sym, res), 1e-8)
+    expect_eigenpairs(A_sym, res$values, res$vectors, scale = 1)
     refused <- "another eigenvalue or singular value computation is in progress: ARPACK allows one at a time, so a matrix function must not call the solvers"
     expect_true(length(inner) >= 1L)
     for (e in inner) {
@@ -270,14 +258,14 @@ test_that("eigs_fun agrees with eigen() and hands FUN its args unchanged", {
     expected <- sort(eigen(A_gen)$values[1:3], decreasing = TRUE)
     res <- run_fun(function(x, M) M %*% x, A_gen)
     expect_lt(rel_err(res$values, expected), 1e-10)
-    expect_lt(max_residual(A_gen, res), 1e-8)
+    expect_eigenpairs(A_gen, res$values, res$vectors, scale = 1)
 
     # A complex pair.
     set.seed(2)
     B <- matrix(rnorm(n * n), n)
     res <- run_fun(function(x, M) M %*% x, B, k = 2L)
     expect_lt(rel_err(sort(res$values), sort(eigen(B)$values[1:2])), 1e-10)
-    expect_lt(max_residual(B, res), 1e-8)
+    expect_eigenpairs(B, res$values, res$vectors, scale = 1)
 
     args_cases <- list(NULL, A_gen, list(M = A_gen, label = "x"), quote(M), quote(M %*% x),
                        new.env(), function() A_gen, expression(1 + 1))

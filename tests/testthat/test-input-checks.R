@@ -6,14 +6,6 @@
 S <- sym_with_values(c(12, -9, 7, 5, seq(-3, 3, length.out = 16)), seed = 4)
 n <- nrow(S)
 
-# A dsyMatrix holding M in the triangle uplo names and large numbers in the
-# other one, which must never be read.
-dsy_with_garbage <- function(M, uplo) {
-    x <- M
-    if (uplo == "U") x[lower.tri(x)] <- 1e3 else x[upper.tri(x)] <- -1e3
-    new("dsyMatrix", x = as.vector(x), Dim = dim(M), uplo = uplo)
-}
-
 # The k eigenvalues of the symmetric M that a run wants: the largest by
 # modulus, or the nearest to sigma.
 wanted_values <- function(M, k, sigma = NULL) {
@@ -28,21 +20,7 @@ expect_eigen_of <- function(res, M, k, sigma = NULL, label = "") {
     expect_true(is.double(res$values), info = label)
     values <- res$values
     expect_lt(rel_err(sort(values), sort(wanted_values(M, k, sigma))), 1e-8, label = label)
-    scale <- max(abs(eigen(M, symmetric = TRUE, only.values = TRUE)$values))
-    for (j in seq_len(k)) {
-        v <- res$vectors[, j]
-        expect_lt(sqrt(sum((M %*% v - values[j] * v)^2)), 1e-8 * scale * sqrt(sum(v^2)),
-                  label = paste(label, j))
-    }
-}
-
-# Singular values against svd() of M, and M v = d u for every triplet.
-expect_svd_of <- function(res, M, k, label = "") {
-    expect_identical(res$nconv, as.integer(k), info = label)
-    expect_lt(rel_err(res$d, svd(M)$d[seq_len(k)]), 1e-8, label = label)
-    for (j in seq_len(k))
-        expect_lt(sqrt(sum((M %*% res$v[, j] - res$d[j] * res$u[, j])^2)), 1e-8 * res$d[1],
-                  label = paste(label, j))
+    expect_eigenpairs(M, values, res$vectors, label)
 }
 
 # Every entry point on a code 3 object, in regular and, where it has one,
@@ -64,10 +42,10 @@ code3_runs <- function(obj, M, sigma) {
                        3L), M, 3L, sigma),
         `eigs_fun` = function() expect_eigen_of(
             call_entry("eigs_fun", obj, NULL, m, 3L, opts_fun(ncv = 10L), 3L), M, 3L),
-        `svds_sym` = function() expect_svd_of(
-            call_entry("svds_sym", obj, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3L),
-        `svds_gen` = function() expect_svd_of(
-            call_entry("svds_gen", obj, m, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3L))
+        `svds_sym` = function() expect_svds(
+            call_entry("svds_sym", obj, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3, 3, 3),
+        `svds_gen` = function() expect_svds(
+            call_entry("svds_gen", obj, m, m, 3L, 3L, 3L, opts_svd(ncv = 10L), 3L), M, 3, 3, 3))
 }
 
 test_that("code 3 reads the triangle its uplo slot names, in every entry point and mode", {
@@ -115,10 +93,8 @@ test_that("a uplo slot that names no triangle is refused by every entry point", 
 })
 
 test_that("lower still names the triangle of an ordinary matrix (code 1)", {
-    skip_if_not_installed("Matrix")
     for (uplo in c("U", "L")) {
-        M <- as.matrix(dsy_with_garbage(S, uplo)@x)
-        dim(M) <- dim(S)
+        M <- triangle_only(S, uplo)
         res <- call_entry("eigs_sym", M, n, 3L, opts_sym(ncv = 10L), uplo == "L", 1L)
         expect_eigen_of(res, S, 3L)
     }
@@ -275,11 +251,6 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         M[i, j] <- value
         M
     }
-    sparse <- function(M, row_compressed = FALSE) {
-        C <- methods::as(methods::as(Matrix::Matrix(M, sparse = TRUE), "generalMatrix"),
-                         "CsparseMatrix")
-        if (row_compressed) methods::as(C, "RsparseMatrix") else C
-    }
     # Every factorisation: dense real and complex shifts (codes 0, 2), the
     # dense symmetric one (codes 1, 3), sparse real and complex shifts in both
     # storage orders (codes 4, 5).
@@ -287,10 +258,9 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         M <- dense(value)
         runs <- list(
             function(o) call_entry("eigs_gen", M, n, 3L, o, 0L),
-            function(o) call_entry("eigs_gen", new("dgeMatrix", x = as.vector(M), Dim = dim(M)),
-                                   n, 3L, o, 2L),
-            function(o) call_entry("eigs_gen", sparse(M), n, 3L, o, 4L),
-            function(o) call_entry("eigs_gen", sparse(M, TRUE), n, 3L, o, 5L))
+            function(o) call_entry("eigs_gen", as_mattype(M, 2L), n, 3L, o, 2L),
+            function(o) call_entry("eigs_gen", as_mattype(M, 4L), n, 3L, o, 4L),
+            function(o) call_entry("eigs_gen", as_mattype(M, 5L), n, 3L, o, 5L))
         for (run in runs) for (sigmai in c(0, 0.5))
             expect_error_exact(run(opts_gen(workmode = 3L, sigmar = 0.9, sigmai = sigmai)),
                                refused)
@@ -299,9 +269,9 @@ test_that("a matrix with a non-finite entry is refused before it is factorised",
         expect_error_exact(call_entry("eigs_sym", M, n, 3L, shifted, FALSE, 1L), refused)
         expect_error_exact(call_entry("eigs_sym", dsy_with_garbage(M, "U"), n, 3L, shifted, TRUE,
                                       3L), refused)
-        for (storage in c(FALSE, TRUE))
-            expect_error_exact(call_entry("eigs_sym", sparse(M, storage), n, 3L, shifted, TRUE,
-                                          if (storage) 5L else 4L), refused)
+        for (code in 4:5)
+            expect_error_exact(call_entry("eigs_sym", as_mattype(M, code), n, 3L, shifted, TRUE,
+                                          code), refused)
         # A non-finite entry on the diagonal, shifted, is refused alike.
         expect_error_exact(call_entry("eigs_sym", dense(value, 4, 4), n, 3L, shifted, TRUE, 1L),
                            refused)
@@ -336,7 +306,7 @@ test_that("a NaN tol is refused by every entry point; any other tol keeps its me
     # 0 and negative values ask ARPACK for machine precision.
     for (tol in c(0, -1)) {
         expect_eigen_of(call_entry("eigs_sym", S, n, 3L, opts_sym(tol = tol), TRUE, 1L), S, 3L)
-        expect_svd_of(call_entry("svds_sym", S, n, 3L, 3L, 3L, opts_svd(tol = tol), 1L), S, 3L)
+        expect_svds(call_entry("svds_sym", S, n, 3L, 3L, 3L, opts_svd(tol = tol), 1L), S, 3, 3, 3)
     }
 })
 

@@ -48,22 +48,6 @@ expect_values_in <- function(got, ref, tol, label) {
     }
 }
 
-expect_orthonormal <- function(X, label) {
-    expect_false(anyNA(X), label = label)
-    expect_lt(max(Mod(crossprod(Conj(X), X) - diag(ncol(X)))), 1e-8, label = label)
-}
-
-# |A v - lambda v| <= 1e-8 |A| |v| for every returned pair.
-expect_residuals <- function(A, res, label) {
-    norm_a <- max(norm(A, "2"), 1e-300)
-    for (j in seq_along(res$values)) {
-        v <- res$vectors[, j]
-        r <- A %*% v - res$values[j] * v
-        expect_lte(sqrt(sum(Mod(r)^2)), 1e-8 * norm_a * sqrt(sum(Mod(v)^2)),
-                   label = paste(label, j))
-    }
-}
-
 # ---- the k most wanted values --------------------------------------------
 
 # The key by which the rule of `which` ranks eigenvalues, smaller first: that
@@ -104,7 +88,7 @@ test_that("more converged values than k give way to the k most wanted", {
             label <- paste(case$which, retvec)
             expect_identical(res$nconv, 2L, label = label)
             expect_lt(max(Mod(res$values - case$want)), 1e-10, label = label)
-            if (retvec) expect_residuals(case$A, res, label)
+            if (retvec) expect_eigenpairs(case$A, res$values, res$vectors, label)
         }
     }
 })
@@ -135,7 +119,7 @@ test_that("the result for k contains the result for k - 1, for every which and m
                         if (!is.null(previous))
                             expect_values_in(previous, res$values, sqrt(.Machine$double.eps),
                                              label)
-                        if (retvec) expect_residuals(A, res, label)
+                        if (retvec) expect_eigenpairs(A, res$values, res$vectors, label)
                         previous <- res$values
                     }
                 }
@@ -240,10 +224,8 @@ test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scal
             got <- values(res) / s
             expect_lt(max(Mod(got - values(base))) / max(Mod(values(base))), 1e-9, label = label)
             if (!is.null(res$vectors))
-                expect_residuals(A, list(values = got, vectors = res$vectors), label)
-            if (!is.null(res$u))
-                expect_lt(max(abs(A %*% res$v - res$u %*% diag(got))), 1e-8 * got[1],
-                          label = label)
+                expect_eigenpairs(A, got, res$vectors, label)
+            if (!is.null(res$u)) expect_singular_triplets(A, got, res$u, res$v, label)
         }
     }
 })
@@ -266,8 +248,7 @@ test_that("tiny and huge operators keep their accuracy", {
             r <- call_gen(A * s, 4L, 0L, retvec = retvec)
             expect_identical(r$nconv, 4L, label = label)
             expect_most_wanted(r$values / s, ev, "LM", 4L, label = label)
-            if (retvec) expect_residuals(A, list(values = r$values / s, vectors = r$vectors),
-                                         label)
+            if (retvec) expect_eigenpairs(A, r$values / s, r$vectors, label)
         }
     }
 
@@ -363,17 +344,7 @@ test_that("rank-deficient and zero matrices give no NaN and orthonormal vectors"
                                             opts_svd(ncv = case$ncv), 1L)))
         for (res in runs) {
             expect_identical(res$nconv, case$k, label = label)
-            expect_false(anyNA(res$d), label = label)
-            expect_true(all(res$d >= 0), label = label)
-            rank <- seq_len(case$rank)
-            expect_lt(rel_err(res$d[rank], svd(A)$d[rank]), 1e-10, label = label)
-            expect_true(all(res$d[-rank] <= 1e-6 * res$d[1]), label = label)
-            expect_orthonormal(res$u, label)
-            expect_orthonormal(res$v, label)
-            D <- diag(res$d)
-            expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
-            expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1],
-                      label = label)
+            expect_rank_deficient(res, A, case$rank, label)
         }
     }
 })
@@ -390,7 +361,7 @@ test_that("a complex pair of a tiny matrix stays complex", {
         expect_most_wanted(res$values, ev, "LM", 4L, label = paste(retvec))
         if (retvec) {
             expect_true(is.complex(res$vectors))
-            expect_residuals(A, res, "tiny")
+            expect_eigenpairs(A, res$values, res$vectors, "tiny")
         }
     }
     # A real spectrum at that scale stays real.
@@ -415,7 +386,7 @@ test_that("with vectors, an eigenvalue at zero is returned as without them", {
         res <- out$value
         expect_identical(res$nconv, 2L)
         expect_lt(max(abs(res$values - want)), 1e-10)
-        if (retvec) expect_residuals(L, res, "path Laplacian")
+        if (retvec) expect_eigenpairs(L, res$values, res$vectors, "path Laplacian")
     }
 })
 
@@ -435,7 +406,7 @@ test_that("with vectors, a shift next to an eigenvalue gets the Schur values of 
             expect_identical(res$nconv, 3L, label = label)
             nearest <- spectrum[order(Mod(spectrum - 20 - distance))][1:3]
             expect_values_in(res$values, nearest, 1e-10, label)
-            expect_residuals(case$A, res, label)
+            expect_eigenpairs(case$A, res$values, res$vectors, label)
         }
     }
 })

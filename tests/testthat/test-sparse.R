@@ -1,10 +1,6 @@
 # Sparse operators (codes 4 dgCMatrix, 5 dgRMatrix) through eigs_sym.
 skip_if_not_installed("Matrix")
 
-as_dgC <- function(M) as(as(Matrix(M, sparse = TRUE), "generalMatrix"), "CsparseMatrix")
-as_dgR <- function(M) as(as_dgC(M), "RsparseMatrix")
-storages <- list(list(code = 4L, make = as_dgC), list(code = 5L, make = as_dgR))
-
 eigs_sparse <- function(A, n, k, code, ...) {
     call_entry("eigs_sym", A, n, k, opts_sym(...), TRUE, code)
 }
@@ -27,11 +23,11 @@ nearest_by_inverse <- function(M, sigma, k) {
     sort(sigma + 1 / nu[order(-abs(nu))[seq_len(k)]], decreasing = TRUE)
 }
 
-expect_eigenpairs <- function(res, M, values) {
+# The values agree with the reference ones, and every pair's residual is
+# measured against the largest value found.
+expect_values_and_pairs <- function(res, M, values) {
     expect_lt(rel_err(res$values, values), 1e-8)
-    scale <- max(abs(res$values))
-    expect_lt(max(abs(M %*% res$vectors - res$vectors %*% diag(res$values, length(res$values)))),
-              1e-8 * scale)
+    expect_eigenpairs(M, res$values, res$vectors, scale = max(abs(res$values)))
 }
 
 test_that("regular mode agrees with eigen() on the dense copy", {
@@ -42,10 +38,10 @@ test_that("regular mode agrees with eigen() on the dense copy", {
         ev <- eigen(M, symmetric = TRUE)$values
         key <- switch(case$which, LM = -abs(ev), LA = -ev, SA = ev)
         ref <- sort(ev[order(key)[1:5]], decreasing = TRUE)
-        for (s in storages) {
-            res <- eigs_sparse(s$make(M), 60L, 5L, s$code, which = case$which)
+        for (code in 4:5) {
+            res <- eigs_sparse(as_mattype(M, code), 60L, 5L, code, which = case$which)
             expect_identical(res$nconv, 5L)
-            expect_eigenpairs(res, M, ref)
+            expect_values_and_pairs(res, M, ref)
         }
     }
 })
@@ -56,10 +52,10 @@ test_that("shift-and-invert mode agrees with eigen() for a shift between eigenva
         ev <- eigen(M, symmetric = TRUE)$values
         sigma <- (ev[30] + ev[31]) / 2
         ref <- sort(ev[order(abs(ev - sigma))[1:6]], decreasing = TRUE)
-        for (s in storages) {
-            res <- eigs_sparse(s$make(M), 60L, 6L, s$code, workmode = 3L, sigma = sigma)
+        for (code in 4:5) {
+            res <- eigs_sparse(as_mattype(M, code), 60L, 6L, code, workmode = 3L, sigma = sigma)
             expect_identical(res$nconv, 6L)
-            expect_eigenpairs(res, M, ref)
+            expect_values_and_pairs(res, M, ref)
         }
     }
 })
@@ -73,7 +69,7 @@ test_that("shift-and-invert shifts the diagonal entries that A does not store", 
     empty_diagonal <- random_sym(8, 12, diagonal = FALSE, seed = 11)
     cases <- list(list(M = M3, make = function(M) A3, sigma = 1),
                   list(M = M3, make = function(M) A3, sigma = -0.5),
-                  list(M = empty_diagonal, make = as_dgC, sigma = 0.3))
+                  list(M = empty_diagonal, make = function(M) as_mattype(M, 4L), sigma = 0.3))
     for (case in cases) {
         n <- nrow(case$M)
         ref <- nearest_by_inverse(case$M, case$sigma, n - 1)
@@ -81,7 +77,7 @@ test_that("shift-and-invert shifts the diagonal entries that A does not store", 
         for (code in 4:5) {
             obj <- if (code == 4L) A else as(A, "RsparseMatrix")
             res <- eigs_sparse(obj, n, n - 1L, code, ncv = n, workmode = 3L, sigma = case$sigma)
-            expect_eigenpairs(res, case$M, ref)
+            expect_values_and_pairs(res, case$M, ref)
         }
     }
 })
@@ -90,14 +86,14 @@ test_that("a class derived from the host class is accepted and slots are convert
     setClass("tolvaneDerivedC", contains = "dgCMatrix", where = globalenv())
     on.exit(removeClass("tolvaneDerivedC", where = globalenv()))
     M <- random_sym(30, 60, seed = 5)
-    ref <- eigs_sparse(as_dgC(M), 30L, 4L, 4L)
+    ref <- eigs_sparse(as_mattype(M, 4L), 30L, 4L, 4L)
 
-    derived <- new("tolvaneDerivedC", as_dgC(M))
+    derived <- new("tolvaneDerivedC", as_mattype(M, 4L))
     expect_equal(eigs_sparse(derived, 30L, 4L, 4L), ref, tolerance = 1e-12)
 
     # Slots of another atomic type are converted for the operator's life,
     # in both modes; the object itself keeps them as they were.
-    converted <- as_dgC(M)
+    converted <- as_mattype(M, 4L)
     attr(converted, "p") <- as.double(converted@p)
     attr(converted, "i") <- as.double(converted@i)
     attr(converted, "x") <- as.complex(converted@x)
@@ -105,17 +101,17 @@ test_that("a class derived from the host class is accepted and slots are convert
     expect_equal(eigs_sparse(converted, 30L, 4L, 4L), ref, tolerance = 1e-12)
     ev <- eigen(M, symmetric = TRUE)$values
     res <- eigs_sparse(converted, 30L, 3L, 4L, workmode = 3L, sigma = 0.1)
-    expect_eigenpairs(res, M, sort(ev[order(abs(ev - 0.1))[1:3]], decreasing = TRUE))
+    expect_values_and_pairs(res, M, sort(ev[order(abs(ev - 0.1))[1:3]], decreasing = TRUE))
     expect_identical(converted, before)
 })
 
 test_that("the matrix object is the same after products and a factorization", {
     M <- random_sym(20, 40, diagonal = FALSE, seed = 2)
-    for (s in storages) {
-        A <- s$make(M)
+    for (code in 4:5) {
+        A <- as_mattype(M, code)
         before <- unserialize(serialize(A, NULL))
-        eigs_sparse(A, 20L, 3L, s$code)
-        eigs_sparse(A, 20L, 3L, s$code, workmode = 3L, sigma = 0.25)
+        eigs_sparse(A, 20L, 3L, code)
+        eigs_sparse(A, 20L, 3L, code, workmode = 3L, sigma = 0.25)
         expect_identical(A, before)
     }
 })
@@ -136,7 +132,7 @@ test_that("objects that are not sparse matrices of the class are refused in orde
     only_c <- do.call(new, c("tolvaneSlotsC", slots, list(i = 0:2)))
     only_r <- do.call(new, c("tolvaneSlotsR", slots, list(j = 0:2)))
     text_x <- new("tolvaneTextX", Dim = c(3L, 3L), i = 0:2, p = 0:3, x = c("a", "b", "c"))
-    A <- as_dgC(diag(1:3))
+    A <- as_mattype(diag(1:3), 4L)
     list_x <- A
     attr(list_x, "x") <- list(1, 2, 3)
 
@@ -169,11 +165,11 @@ test_that("a singular A - sigma I is an R error and R goes on", {
     M[, 3] <- 0
     message <- paste("factorization of A - sigma * I failed: the matrix is singular for",
                      "this shift (a column without a pivot other than 0 or NaN)")
-    for (s in storages) {
-        A <- s$make(M)
-        expect_error_exact(eigs_sparse(A, 10L, 3L, s$code, ncv = 8L, workmode = 3L, sigma = 0),
+    for (code in 4:5) {
+        A <- as_mattype(M, code)
+        expect_error_exact(eigs_sparse(A, 10L, 3L, code, ncv = 8L, workmode = 3L, sigma = 0),
                            message)
-        res <- eigs_sparse(A, 10L, 3L, s$code, ncv = 8L, workmode = 3L, sigma = 0.01)
+        res <- eigs_sparse(A, 10L, 3L, code, ncv = 8L, workmode = 3L, sigma = 0.01)
         expect_identical(res$nconv, 3L)
     }
 })
@@ -246,15 +242,15 @@ test_that("products take the entries of a slice in any order, repeated ones summ
     M <- random_sym(12, 30, seed = 9)
     ev <- eigen(M, symmetric = TRUE)$values
     ref <- sort(ev[order(-abs(ev))[1:3]], decreasing = TRUE)
-    for (s in storages) {
-        A <- s$make(M)
-        index <- if (s$code == 4L) "i" else "j"
+    for (code in 4:5) {
+        A <- as_mattype(M, code)
+        index <- if (code == 4L) "i" else "j"
         # Reverse the entries of every slice.
         shuffled <- A
         ord <- unlist(lapply(seq_len(12), function(k) rev(seq_len(A@p[k + 1] - A@p[k]) + A@p[k])))
         attr(shuffled, index) <- attr(A, index)[ord]
         attr(shuffled, "x") <- A@x[ord]
-        expect_eigenpairs(eigs_sparse(shuffled, 12L, 3L, s$code, ncv = 8L), M, ref)
+        expect_values_and_pairs(eigs_sparse(shuffled, 12L, 3L, code, ncv = 8L), M, ref)
 
         # The first stored entry split into two halves at the same position.
         split <- A
@@ -263,15 +259,15 @@ test_that("products take the entries of a slice in any order, repeated ones summ
         attr(split, "x") <- append(replace(A@x, first, A@x[first] / 2), A@x[first] / 2,
                                    after = first)
         attr(split, "p") <- c(0L, A@p[-1] + 1L)
-        expect_eigenpairs(eigs_sparse(split, 12L, 3L, s$code, ncv = 8L), M, ref)
+        expect_values_and_pairs(eigs_sparse(split, 12L, 3L, code, ncv = 8L), M, ref)
     }
 })
 
 test_that("complex shifts solve with the real part of (A - sigma I)^-1, both storage orders", {
     dense <- matrix(0, 3, 3)
     dense[1, 1] <- 2; dense[3, 1] <- 1; dense[2, 2] <- 3; dense[1, 3] <- 4
-    C <- as(as(dense, "generalMatrix"), "CsparseMatrix")
-    R <- as(C, "RsparseMatrix")
+    C <- as_mattype(dense, 4L)
+    R <- as_mattype(dense, 5L)
     for (sigmai in c(0.5, 1e-17, -1e-17)) {
         sigma <- complex(real = 1, imaginary = sigmai)
         op <- Re(solve(dense - sigma * diag(3)))

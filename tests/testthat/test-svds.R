@@ -1,14 +1,5 @@
 # Singular values and vectors: svds_sym and svds_gen against base R's svd().
 
-# U diag(values) V' of m x n with orthonormal U, V: known singular values.
-gen_with_values <- function(m, n, values, seed = 1) {
-    set.seed(seed)
-    p <- length(values)
-    U <- qr.Q(qr(matrix(rnorm(m * p), m)))
-    V <- qr.Q(qr(matrix(rnorm(n * p), n)))
-    U %*% (values * t(V))
-}
-
 sym_A <- sym_with_values(c(10, -9, 8, -7, 6, seq(0.1, 1, length.out = 35)))
 
 svds_sym_of <- function(A, k, nu, nv, code, ...) {
@@ -20,48 +11,11 @@ svds_gen_of <- function(A, k, nu, nv, code, ...) {
                as.integer(nu), as.integer(nv), opts_svd(...), as.integer(code))
 }
 
-# One column agrees with a reference column up to its sign.
-sign_err <- function(x, ref) min(max(abs(x - ref)), max(abs(x + ref)))
-
-# The result of a k-value run on A, checked against svd(A): the names, "d",
-# the shape or NULL of "u" and "v" for the counts asked for, every returned
-# column up to sign, and A v = d u, A'u = d v for every returned triplet.
-expect_svds <- function(res, A, k, nu, nv, label) {
-    ref <- svd(A)
-    expect_identical(names(res), c("d", "u", "v", "nconv", "niter"), info = label)
-    expect_identical(res$nconv, as.integer(k), info = label)
-    expect_true(is.integer(res$niter) && length(res$niter) == 1, info = label)
-    expect_lt(rel_err(res$d, ref$d[seq_len(k)]), 1e-8, label = label)
-    sides <- list(list(res$u, ref$u, nu, nrow(A), "u"), list(res$v, ref$v, nv, ncol(A), "v"))
-    for (side in sides) {
-        X <- side[[1]]
-        info <- paste(label, side[[5]])
-        if (side[[3]] < 1) {
-            expect_null(X, info = info)
-            next
-        }
-        expect_identical(dim(X), c(as.integer(side[[4]]), as.integer(min(side[[3]], k))),
-                         info = info)
-        for (j in seq_len(ncol(X)))
-            expect_lt(sign_err(X[, j], side[[2]][, j]), 1e-6, label = paste(info, j))
-    }
-    if (is.null(res$u) || is.null(res$v)) return(invisible(res))
-    for (j in seq_len(min(ncol(res$u), ncol(res$v)))) {
-        u <- res$u[, j]
-        v <- res$v[, j]
-        scale <- res$d[1]
-        expect_lt(sqrt(sum((A %*% v - res$d[j] * u)^2)), 1e-8 * scale, label = paste(label, j))
-        expect_lt(sqrt(sum((crossprod(A, u) - res$d[j] * v)^2)), 1e-8 * scale,
-                  label = paste(label, j))
-    }
-    invisible(res)
-}
-
 counts <- c(3L, 10L, 0L, -1L)
 
 for (code in c(1L, 3L, 4L, 6L)) {
     test_that(sprintf("svds_sym agrees with svd() on matrix type %d", code), {
-        skip_unless_mattype(code)
+        if (code %in% 2:5) skip_if_not_installed("Matrix")
         res <- svds_sym_of(sym_A, 4, 4, 4, code)
         expect_svds(res, sym_A, 4, 4, 4, paste("code", code))
     })
@@ -110,10 +64,11 @@ shapes <- list(tall = c(40L, 25L), wide = c(25L, 40L), square = c(30L, 30L))
 
 for (code in c(0L, 2L, 4L, 5L)) {
     test_that(sprintf("svds_gen agrees with svd() on matrix type %d in every shape", code), {
-        skip_unless_mattype(code)
+        if (code %in% 2:5) skip_if_not_installed("Matrix")
         for (shape in names(shapes)) {
             dims <- shapes[[shape]]
-            A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3), seed = code + 1)
+            A <- rect_with_singular_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3),
+                                           seed = code + 1)
             res <- svds_gen_of(A, 4, 4, 4, code, ncv = 12L)
             expect_svds(res, A, 4, 4, 4, paste("code", code, shape))
         }
@@ -131,29 +86,23 @@ test_that("svds_gen runs the square case through the symmetric operators", {
 test_that("svds_gen returns the vectors asked for, for every count and shape", {
     cases <- list(list(A = sym_A, code = 1L, label = "square"))
     # The tall and wide drivers need a rectangular operator.
-    if (mattype_available(0L)) {
-        for (shape in c("tall", "wide")) {
-            dims <- shapes[[shape]]
-            A <- gen_with_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
-            cases[[shape]] <- list(A = A, code = 0L, label = shape)
-        }
+    for (shape in c("tall", "wide")) {
+        dims <- shapes[[shape]]
+        A <- rect_with_singular_values(dims[1], dims[2], c(20, 15, 11, 8, 6, 5, 4, 3))
+        cases[[shape]] <- list(A = A, code = 0L, label = shape)
     }
     for (case in cases) for (nu in counts) for (nv in counts) {
         res <- svds_gen_of(case$A, 4, nu, nv, case$code, ncv = 12L)
         expect_svds(res, case$A, 4, nu, nv, sprintf("%s nu %d nv %d", case$label, nu, nv))
     }
-    # Shows the tall and wide cases as skipped while there is no code 0.
-    skip_unless_mattype(0L)
 })
 
 test_that("svds_gen runs ARPACK on the shorter side", {
     msg <- "ARPACK/dsaupd: k < ncv <= n must be satisfied"
     # Square: ncv may not exceed n.
     expect_error_exact(svds_gen_of(sym_A, 4, 1, 1, 1L, ncv = 41L), msg)
-
-    skip_unless_mattype(0L)
     for (dims in list(c(30L, 12L), c(12L, 30L))) {
-        A <- gen_with_values(dims[1], dims[2], 12:1)
+        A <- rect_with_singular_values(dims[1], dims[2], 12:1)
         expect_error_exact(svds_gen_of(A, 4, 1, 1, 0L, ncv = 13L), msg)
         expect_svds(svds_gen_of(A, 4, 1, 1, 0L, ncv = 12L), A, 4, 1, 1, paste(dims, collapse = "x"))
     }
@@ -162,7 +111,6 @@ test_that("svds_gen runs ARPACK on the shorter side", {
 test_that("svds_gen chooses the tall driver for m > n and the wide one for m <= n", {
     # A function operator has no transposed product: the tall driver's first
     # application calls it once before failing, the wide driver's not at all.
-    skip_unless_mattype(6L)
     calls <- 0L
     f <- function(x, args) {
         calls <<- calls + 1L
@@ -202,7 +150,7 @@ test_that("partial and failed convergence warn with the counts and keep what con
         expect_equal(res$d, c(100, 60), tolerance = 1e-8, info = name)
         expect_identical(dim(res$u), c(100L, 2L), info = name)
         expect_identical(dim(res$v), c(100L, 2L), info = name)
-        expect_lt(max(abs(A %*% res$v - res$u %*% diag(res$d))), 1e-6)
+        expect_singular_triplets(A, res$d, res$u, res$v, name)
 
         out <- with_warnings(run(B, 5, 3, 3, 1L, ncv = 8L, maxitr = 1L))
         expect_identical(tail(out$warnings, 1), "no converged singular values found", info = name)
@@ -212,35 +160,14 @@ test_that("partial and failed convergence warn with the counts and keep what con
     }
 })
 
-# A rank-deficient A: the values beyond the rank are zero or tiny, never NaN,
-# and both sides' vectors are orthonormal with A v = d u and A'u = d v, also
-# where d is zero.
-expect_rank_deficient <- function(res, A, rank, label) {
-    ref <- svd(A)$d
-    expect_false(anyNA(res$d), label = label)
-    expect_true(all(res$d >= 0), label = label)
-    expect_lt(rel_err(res$d[seq_len(rank)], ref[seq_len(rank)]), 1e-8, label = label)
-    expect_true(all(res$d[-seq_len(rank)] < 1e-6 * res$d[1]), label = label)
-    for (side in c("u", "v")) {
-        X <- res[[side]]
-        expect_false(anyNA(X), label = paste(label, side))
-        expect_lt(max(abs(crossprod(X) - diag(ncol(X)))), 1e-8, label = paste(label, side))
-    }
-    D <- diag(res$d, length(res$d))
-    expect_lt(max(abs(A %*% res$v - res$u %*% D)), 1e-8 * res$d[1], label = label)
-    expect_lt(max(abs(crossprod(A, res$u) - res$v %*% D)), 1e-8 * res$d[1], label = label)
-}
-
 test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
     # Seven of the ten values come from the null space of the Gram operator,
     # where the computed eigenvalues round to either side of zero.
     A <- sym_with_values(c(5, -4, 3, rep(0, 27)), seed = 2)
     expect_rank_deficient(svds_gen_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "square")
     expect_rank_deficient(svds_sym_of(A, 10, 10, 10, 1L, ncv = 20L), A, 3, "svds_sym")
-
-    skip_unless_mattype(0L)
     for (dims in list(c(30L, 20L), c(20L, 30L))) {
-        B <- gen_with_values(dims[1], dims[2], c(5, 4, 3))
+        B <- rect_with_singular_values(dims[1], dims[2], c(5, 4, 3))
         res <- svds_gen_of(B, 10, 10, 10, 0L, ncv = 18L)
         expect_rank_deficient(res, B, 3, paste(dims, collapse = "x"))
     }
@@ -249,7 +176,7 @@ test_that("a rank-deficient matrix gives zero values and orthonormal vectors", {
 test_that("the other side's vectors are refused when their count passes 2^31 - 1", {
     # 2.2e7 x 110 sparse with 110 entries: "v" and "d" are small, but "u" with
     # 101 columns would hold 2.2e9 values.
-    skip_unless_mattype(4L)
+    skip_if_not_installed("Matrix")
     m <- 22000000L
     n <- 110L
     A <- Matrix::sparseMatrix(i = seq_len(n) * 1000L, j = seq_len(n), x = seq(n, 1),
@@ -285,9 +212,7 @@ test_that("the entry points read their arguments and options in order", {
 
 test_that("svds_sym and svds_gen read the triangle that the dsyMatrix's uplo names", {
     skip_if_not_installed("Matrix")
-    spoiled <- sym_A
-    spoiled[lower.tri(spoiled)] <- 100
-    obj <- methods::new("dsyMatrix", x = as.vector(spoiled), Dim = dim(spoiled), uplo = "U")
+    obj <- dsy_with_garbage(sym_A, "U")
     res <- call_entry("svds_sym", obj, 40L, 4L, 4L, 4L, opts_svd(), 3L)
     expect_svds(res, sym_A, 4, 4, 4, "svds_sym")
     res <- call_entry("svds_gen", obj, 40L, 40L, 4L, 4L, 4L, opts_svd(), 3L)
@@ -295,7 +220,6 @@ test_that("svds_sym and svds_gen read the triangle that the dsyMatrix's uplo nam
 })
 
 test_that("svds_sym calls an operator function as FUN(x, NULL)", {
-    skip_unless_mattype(6L)
     null_args <- logical()
     f <- function(x, args) {
         null_args <<- c(null_args, is.null(args))
