@@ -94,6 +94,7 @@ test_that("more converged values than k give way to the k most wanted", {
 })
 
 test_that("the result for k contains the result for k - 1, for every which and mode", {
+    skip_if_not_installed("Matrix")
     # Two real values and pairs in the right half-plane whose imaginary parts
     # shrink towards the ends of their range, so that every rule finds its
     # values on the outside of the spectrum, where ARPACK converges to them.
@@ -131,6 +132,7 @@ test_that("the result for k contains the result for k - 1, for every which and m
 # ---- zero operators and the start vector ----------------------------------
 
 test_that("a zero operator gives zero values and orthonormal vectors in every entry point", {
+    skip_if_not_installed("Matrix")
     Z <- matrix(0, 12, 12)
     Zt <- matrix(0, 12, 7)
     zero_fun <- function(x, args) numeric(length(x))
@@ -161,6 +163,7 @@ test_that("a zero operator gives zero values and orthonormal vectors in every en
 })
 
 test_that("a start vector beyond 10000 entries has no periodic blind spot", {
+    skip_if_not_installed("Matrix")
     # [[D, -I/2], [-I/2, D]] keeps the vectors of period 10000 invariant,
     # where its eigenvalues are diag(D) - 1/2; the wanted ones are diag(D) + 1/2.
     m <- 10000L
@@ -177,6 +180,7 @@ test_that("a start vector beyond 10000 entries has no periodic blind spot", {
 scales <- 2^c(-200, -60, -16, 80, 200)
 
 test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scale", {
+    skip_if_not_installed("Matrix")
     S <- sym_with_values(c(9, -7, 5, 3, seq(0.1, 2, length.out = 26)), seed = 5)
     G <- sparse_with_values(c(4, -3, 1.5), lapply(1:10, function(j) c(cos(j), 0.2 * j)),
                             density = 0.2, seed = 6)
@@ -268,6 +272,7 @@ product_error <- paste("the product with the operator gave NaN or Inf: the matri
 solve_error <- "the shift-and-invert solve gave NaN or Inf: A - sigma * I is singular or nearly so"
 
 test_that("a non-finite product or solve ends the call with a clear error", {
+    skip_if_not_installed("Matrix")
     S <- sym_with_values(c(6, 5, 4, 3, 2, 1, seq(0.1, 0.5, length.out = 14)), seed = 10)
     with_nan <- S
     with_nan[4, 7] <- with_nan[7, 4] <- NaN
@@ -391,6 +396,7 @@ test_that("with vectors, an eigenvalue at zero is returned as without them", {
 })
 
 test_that("with vectors, a shift next to an eigenvalue gets the Schur values of its own Ritz values", {
+    skip_if_not_installed("Matrix")
     # OP's Ritz values then span many orders of magnitude, and the small
     # ones lie well within 1e-8 of the largest from unconverged eigenvalues
     # of the projected matrix; each must still take its own.
