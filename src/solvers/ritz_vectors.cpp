@@ -10,7 +10,11 @@ void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S) {
         if (i < size - 1 && !(std::abs(T(i + 1, i)) < 1e-16)) {
             const double l = T(i, i), m = T(i + 1, i + 1), b = T(i, i + 1), c = T(i + 1, i);
             const double re = (l + m) * 0.5;
-            const double im = std::sqrt(4.0 * (l * m - b * c) - (l + m) * (l + m)) * 0.5;
+            // 4 (l m - b c) - (l + m)^2, written without the difference of
+            // two squares of l + m, which would bury an imaginary part below
+            // about sqrt(eps) |l + m| in rounding.
+            const double d = l - m;
+            const double im = std::sqrt(-d * d - 4.0 * b * c) * 0.5;
             S[i] = Complex(re, im);
             S[i + 1] = Complex(re, -im);
             i += 2;

@@ -416,3 +416,24 @@ test_that("with vectors, a shift next to an eigenvalue gets the Schur values of 
         }
     }
 })
+
+test_that("with vectors, a complex pair very close to the real axis is returned as without them", {
+    # The imaginary parts are 1e-9 of the real ones: a Schur block whose
+    # eigenvalues must not be lost to rounding in their imaginary parts.
+    set.seed(5)
+    n <- 30L
+    T <- diag(runif(n, -1, 1))
+    T[1:2, 1:2] <- matrix(c(3, -3e-9, 3e-9, 3), 2)
+    T[3:4, 3:4] <- matrix(c(-2.5, -7.5e-9, 2.5e-9 / 3, -2.5), 2)
+    Q <- qr.Q(qr(matrix(rnorm(n * n), n)))
+    A <- Q %*% T %*% t(Q)
+    want <- c(3 + 3e-9i, 3 - 3e-9i, -2.5 + 2.5e-9i, -2.5 - 2.5e-9i)
+    without <- call_gen(A, 4L, 0L, ncv = 12L, tol = 1e-12, maxitr = 2000L, retvec = FALSE)
+    out <- with_warnings(call_gen(A, 4L, 0L, ncv = 12L, tol = 1e-12, maxitr = 2000L))
+    expect_identical(out$warnings, character())
+    res <- out$value
+    expect_identical(res$nconv, 4L)
+    expect_values_in(res$values, want, 1e-10, "with vectors")
+    expect_values_in(without$values, want, 1e-10, "without vectors")
+    expect_eigenpairs(A, res$values, res$vectors, "pair near the real axis")
+})
