@@ -66,17 +66,31 @@ void SVDsGenTall::take_singular_values() {
     d = values;
 }
 
+double SVDsGenTall::zero_limit() const {
+    return d.size() > 0 ? d[0] * zero_singular_value_fraction : 0.0;
+}
+
+SEXP SVDsGenTall::gram_vectors(int count) {
+    SEXP out = sorted_vectors(count);
+    if (out == R_NilValue) return out;
+    const int columns = Rf_ncols(out);
+    const double limit = zero_limit();
+    for (int i = 0; i < columns; ++i)
+        if (d[i] <= limit) complete_orthonormal_column(REAL(out), n, i);
+    return out;
+}
+
 SEXP SVDsGenTall::other_vectors(int count) {
     if (count < 1) return R_NilValue;
     const int columns = std::min(nconv(), count);
     const int rows = std::max(nrow, ncol);
     checked_count("max(m, n) * number of singular vectors", static_cast<long long>(rows) * columns);
     Rcpp::Shield<SEXP> out(alloc_zero_matrix(rows, columns));
-    const double zero_limit = columns > 0 ? d[0] * zero_singular_value_fraction : 0.0;
+    const double limit = zero_limit();
     for (int i = 0; i < columns; ++i) {
         double* column = REAL(out) + static_cast<R_xlen_t>(rows) * i;
         other_prod(V.begin() + static_cast<R_xlen_t>(n) * order[i], column);
-        if (d[i] <= zero_limit)
+        if (d[i] <= limit)
             complete_orthonormal_column(REAL(out), rows, i);
         else
             for (int r = 0; r < rows; ++r) column[r] /= d[i];
@@ -87,7 +101,7 @@ SEXP SVDsGenTall::other_vectors(int count) {
 SEXP SVDsGenTall::extract() {
     if (!report_convergence()) return result(R_NilValue, R_NilValue, R_NilValue);
     take_singular_values();
-    Rcpp::Shield<SEXP> v(sorted_vectors(nv));
+    Rcpp::Shield<SEXP> v(gram_vectors(nv));
     Rcpp::Shield<SEXP> u(other_vectors(nu));
     return result(d, u, v);
 }

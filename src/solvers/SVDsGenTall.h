@@ -41,6 +41,16 @@ class SVDsGenTall : public SVDsSym {
     // Sorts the eigenvalues greatest first and makes d their square roots.
     void take_singular_values();
 
+    // A singular value at or below this one is numerically zero.
+    double zero_limit() const;
+
+    // The eigenvectors of the Gram operator in the order of d, min(nconv,
+    // count) of them (NULL when count < 1). Those of numerically zero values
+    // are made orthonormal to the columns before them: with the rest of the
+    // spectrum that far below the largest value, the Gram products hold
+    // underflowed entries and ARPACK's vectors can lose their unit length.
+    SEXP gram_vectors(int count);
+
     // NULL when count < 1, else the max(nrow, ncol) x min(nconv, count) matrix
     // whose column i is other_prod(eigenvector of position i) / d[i]; where
     // d[i] is numerically zero, an orthonormal completion of the columns

@@ -14,7 +14,7 @@ void SVDsGenWide::adjoint_prod(const double* x, double* y) { op->prod(x, y); }
 SEXP SVDsGenWide::extract() {
     if (!report_convergence()) return result(R_NilValue, R_NilValue, R_NilValue);
     take_singular_values();
-    Rcpp::Shield<SEXP> u(sorted_vectors(nu));
+    Rcpp::Shield<SEXP> u(gram_vectors(nu));
     Rcpp::Shield<SEXP> v(other_vectors(nv));
     return result(d, u, v);
 }

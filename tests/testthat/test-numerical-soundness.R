@@ -265,6 +265,28 @@ test_that("tiny and huge operators keep their accuracy", {
     expect_orthonormal(r$v, "1e300")
 })
 
+test_that("one huge entry leaves both sides' vectors orthonormal", {
+    # Scaled so that its Gram product is finite, the rest of such a matrix
+    # underflows in it: the second singular value is numerically zero, and
+    # its vectors on either side must still be unit length and orthogonal.
+    cases <- list(list(seed = 142L, m = 22L, n = 7L, big = 7.7e276),
+                  list(seed = 87L, m = 39L, n = 5L, big = 1.2e161),
+                  list(seed = 20L, m = 15L, n = 6L, big = 6.1e300))
+    for (case in cases) {
+        set.seed(case$seed)
+        B <- matrix(runif(case$m * case$n), case$m, case$n)
+        B[sample(case$m, 1), sample(case$n, 1)] <- case$big
+        for (A in list(B, t(B))) {
+            label <- paste(case$seed, paste(dim(A), collapse = "x"))
+            r <- call_entry("svds_gen", A, nrow(A), ncol(A), 2L, 2L, 2L, opts_svd(ncv = 5L), 0L)
+            expect_lt(abs(r$d[1] / svd(A / case$big)$d[1] / case$big - 1), 1e-12, label = label)
+            expect_orthonormal(r$u, paste(label, "u"))
+            expect_orthonormal(r$v, paste(label, "v"))
+            expect_singular_triplets(A, r$d, r$u, r$v, label)
+        }
+    }
+})
+
 # ---- non-finite products --------------------------------------------------
 
 product_error <- paste("the product with the operator gave NaN or Inf: the matrix holds a",
