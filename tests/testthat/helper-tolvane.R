@@ -1,6 +1,6 @@
 # Shared helpers: entry-point calls, complete option lists, exact condition
 # checks, child R processes for calls that could crash, test matrices with
-# known spectra and the checks of eigenpairs and singular triplets.
+# known eigenvalues and the checks of eigenpairs and singular triplets.
 library(Tolvane)
 # Matrix is only suggested: the tests of its classes skip without it.
 if (requireNamespace("Matrix", quietly = TRUE)) suppressPackageStartupMessages(library(Matrix))
