@@ -6,6 +6,15 @@
 # and error with identical().
 #
 #   Rscript bench/identical_results.R LIB_BEFORE LIB_AFTER
+#   Rscript bench/identical_results.R --tolerance TOL LIB_BEFORE LIB_AFTER
+#
+# With --tolerance, for a change that moves the last digits of every result
+# (a different start vector, say), the builds agree when every error and
+# warning is identical, "nconv" is identical, the values (singular values)
+# agree to TOL relative to the largest (each with its nearest counterpart), and the vectors of the second build
+# are eigenvectors (singular vectors) with residuals |A v - lambda v| at most
+# 1e-8 |lambda_max|, or 10 times those of the first build when its are larger
+# (a loose "tol"); each case's "niter" of both builds is printed.
 #
 # Prints one line per case that differs and a closing count; exits with
 # status 1 when any differs. (With --run LIB FILE it runs the table in LIB
@@ -17,7 +26,29 @@ if (length(args) == 3 && args[[1]] == "--run") {
         library(Tolvane, lib.loc = args[[2]])
         library(Matrix)
     })
-    call_entry <- function(name, ...) .Call(name, ..., PACKAGE = "Tolvane")
+    # Each call leaves behind the products with the matrix it was given, for
+    # the residuals of its result.
+    last_product <- NULL
+    call_entry <- function(name, ...) {
+        a <- list(...)
+        last_product <<- product_of(name, a)
+        .Call(name, ..., PACKAGE = "Tolvane")
+    }
+    product_of <- function(name, a) {
+        A <- a[[1]]
+        mattype <- a[[length(a)]]
+        times <- function(M, x) {
+            if (is.complex(x)) return(times(M, Re(x)) + 1i * times(M, Im(x)))
+            if (is.function(M)) return(as.vector(M(x, if (name == "eigs_fun") a[[2]])))
+            as.vector(M %*% x)
+        }
+        # With a complex shift the values are those of OP, not of A: each
+        # vector is then measured against its Rayleigh quotient.
+        params <- if (name == "eigs_gen") a[[4]]
+        list(A = function(x) times(A, x),
+             At = function(x) if (is.function(A)) times(A, x) else times(t(A), x),
+             rayleigh = !is.null(params) && params$workmode == 3 && params$sigmai != 0)
+    }
     opts_sym <- function(...) modifyList(list(ncv = 20L, which = "LM", workmode = 1L, sigma = 0,
                                               tol = 1e-10, maxitr = 1000L, retvec = TRUE),
                                          list(...))
@@ -157,7 +188,32 @@ if (length(args) == 3 && args[[1]] == "--run") {
         svd_fun_refused = function() call_entry("svds_gen", fun_S, n, n, 3L, 1L, 1L, opts_svd(),
                                                 6L))
 
-    # Each case's value or error, with the warnings it raised.
+    # The largest residual of the result's eigenpairs or singular triplets,
+    # relative to the largest value; NA when it holds no vectors.
+    residual <- function(res, product) {
+        if (!is.list(res) || !is.null(res$error)) return(NA_real_)
+        column_norms <- function(X) sqrt(colSums(Mod(X)^2))
+        if (!is.null(res$d)) {
+            k <- min(NCOL(res$u), NCOL(res$v))
+            if (is.null(res$u) || is.null(res$v) || k < 1) return(NA_real_)
+            r <- sapply(seq_len(k), function(j) {
+                max(sqrt(sum((product$A(res$v[, j]) - res$d[j] * res$u[, j])^2)),
+                    sqrt(sum((product$At(res$u[, j]) - res$d[j] * res$v[, j])^2)))
+            })
+            return(max(r) / res$d[1])
+        }
+        if (is.null(res$vectors)) return(NA_real_)
+        r <- sapply(seq_along(res$values), function(j) {
+            v <- res$vectors[, j]
+            Av <- product$A(v)
+            lambda <- if (product$rayleigh) sum(Conj(v) * Av) / sum(Mod(v)^2) else res$values[j]
+            c(sqrt(sum(Mod(Av - lambda * v)^2)) / sqrt(sum(Mod(v)^2)), Mod(lambda))
+        })
+        max(r[1, ]) / max(r[2, ])
+    }
+
+    # Each case's value or error, with the warnings it raised and the
+    # residual of its vectors.
     run_case <- function(f) {
         warnings <- character()
         value <- withCallingHandlers(
@@ -167,13 +223,19 @@ if (length(args) == 3 && args[[1]] == "--run") {
                 warnings <<- c(warnings, conditionMessage(w))
                 invokeRestart("muffleWarning")
             })
-        list(value = value, warnings = warnings)
+        list(value = value, warnings = warnings, residual = residual(value, last_product))
     }
     saveRDS(lapply(cases, run_case), args[[3]])
     quit(status = 0)
 }
 
-if (length(args) != 2) stop("usage: Rscript bench/identical_results.R LIB_BEFORE LIB_AFTER")
+tolerance <- NULL
+if (length(args) == 4 && args[[1]] == "--tolerance") {
+    tolerance <- as.numeric(args[[2]])
+    args <- args[3:4]
+}
+if (length(args) != 2 || identical(tolerance, NA_real_))
+    stop("usage: Rscript bench/identical_results.R [--tolerance TOL] LIB_BEFORE LIB_AFTER")
 files <- c(tempfile(fileext = ".rds"), tempfile(fileext = ".rds"))
 script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
 for (i in 1:2) {
@@ -184,8 +246,52 @@ for (i in 1:2) {
 before <- readRDS(files[[1]])
 after <- readRDS(files[[2]])
 stopifnot(identical(names(before), names(after)))
-differ <- names(before)[!mapply(identical, before, after)]
-for (name in differ) cat("differs:", name, "\n")
-cat(sprintf("%d cases, %d identical, %d differ\n", length(before), length(before) - length(differ),
+
+# Why two runs of a case disagree within the tolerance, or "" when they agree.
+disagreement <- function(a, b) {
+    va <- a$value
+    vb <- b$value
+    if (!identical(a$warnings, b$warnings)) return("warnings")
+    if (!is.null(va$error) || !is.null(vb$error))
+        return(if (identical(va, vb)) "" else "errors")
+    if (!identical(va$nconv, vb$nconv)) return("nconv")
+    values <- function(v) if (is.null(v$d)) v$values else v$d
+    x <- values(va)
+    y <- values(vb)
+    if (length(x) != length(y) || is.complex(x) != is.complex(y)) return("values' shape")
+    # The two members of a conjugate pair have one modulus and come in either
+    # order: each value is compared with the nearest one not yet taken.
+    left <- as.complex(y)
+    for (z in x) {
+        j <- which.min(Mod(left - z))
+        if (Mod(left[j] - z) > tolerance * max(Mod(x))) return("values")
+        left <- left[-j]
+    }
+    if (!identical(lapply(va, dim), lapply(vb, dim))) return("vectors' shape")
+    if (!is.na(b$residual) && b$residual > max(1e-8, 10 * a$residual, na.rm = TRUE))
+        return("residual")
+    ""
+}
+
+if (is.null(tolerance)) {
+    differ <- names(before)[!mapply(identical, before, after)]
+    for (name in differ) cat("differs:", name, "\n")
+} else {
+    cat(sprintf("%-22s %8s %8s %6s %10s %10s\n", "case", "niter", "niter", "ratio",
+                "residual", "residual"))
+    differ <- character()
+    for (name in names(before)) {
+        a <- before[[name]]
+        b <- after[[name]]
+        why <- disagreement(a, b)
+        if (nzchar(why)) differ <- c(differ, name)
+        ni <- c(a$value$niter, NA)[1]
+        nj <- c(b$value$niter, NA)[1]
+        cat(sprintf("%-22s %8s %8s %6.3f %10.2e %10.2e %s\n", name, ni, nj, nj / ni,
+                    a$residual, b$residual, if (nzchar(why)) paste("differs:", why) else ""))
+    }
+}
+cat(sprintf("%d cases, %d %s, %d differ\n", length(before), length(before) - length(differ),
+            if (is.null(tolerance)) "identical" else sprintf("agree to %g", tolerance),
             length(differ)))
 quit(status = if (length(differ)) 1 else 0)

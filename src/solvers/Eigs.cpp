@@ -85,15 +85,30 @@ void Eigs::apply_op(const double* x, double* y) {
 void Eigs::apply_op_workd() {
     const double* x = &workd[ipntr[0] - 1];
     double* y = &workd[ipntr[1] - 1];
-    apply_scaled_op(x, y);
-    // The update routine applies OP to the start vector once more, to bring
-    // it into the range of OP. A start vector that OP maps to zero is then
-    // answered with itself, as though it were its own image, so that the run
-    // can begin; the next basis vectors find that OP maps them to zero too.
-    if (start_in_null_space) {
-        start_in_null_space = false;
-        if (is_zero_vector(y, n) && std::equal(x, x + n, resid.data())) std::copy(x, x + n, y);
+    if (ido == -1)
+        answer_start_request(x, y);
+    else
+        apply_scaled_op(x, y);
+}
+
+void Eigs::answer_start_request(const double* x, double* y) {
+    ++start_requests;
+    // The first request asks for OP of the start vector, which init_resid has
+    // already made OP applied to the fixed vector: answered with the start
+    // vector itself, the Krylov start is that, not OP^2 of the fixed vector,
+    // which would damp the components of small eigenvalues below rounding.
+    if (start_requests == 1) {
+        std::copy(x, x + n, y);
+        return;
     }
+    // Later requests come after the Krylov space became invariant, with x a
+    // vector of ARPACK's own generator, whose seed lives on between calls.
+    // With B = I nothing needs forcing into the range of OP, so the answer is
+    // a restart vector of the library's own, which ARPACK then orthogonalises
+    // against the basis. Answering OP x instead would also fail whenever the
+    // basis already spans the range of OP, and ARPACK would go on from a
+    // random vector that it does not show.
+    fill_restart_vector(y, n, start_requests - 1);
 }
 
 void Eigs::apply_scaled_op(const double* x, double* y) {
@@ -127,11 +142,9 @@ void Eigs::init_resid() {
     fill_start_vector(x.data(), n);
     start_product(x.data(), resid.data());
     // An operator that maps x to zero (the zero matrix among them) would leave
-    // ARPACK without a start vector.
-    if (is_zero_vector(resid.data(), n)) {
-        resid = x;
-        start_in_null_space = true;
-    }
+    // ARPACK without a start vector: x itself serves, and the next basis
+    // vectors find that OP maps them to zero too.
+    if (is_zero_vector(resid.data(), n)) resid = x;
 }
 
 void Eigs::compute(bool rvec_) {

@@ -39,6 +39,11 @@ class Eigs {
     // The start vector: OP x for the fixed vector x, or x itself when OP
     // maps it to zero.
     void init_resid();
+    // ARPACK asks through ido = -1 whenever it makes a start vector: first
+    // for OP of the start vector, answered with the start vector itself;
+    // later, after the Krylov space became invariant, for a new direction,
+    // answered with a restart vector.
+    void answer_start_request(const double* x, double* y);
     // y = OP x for the start vector x, which also chooses the scale.
     virtual void start_product(const double* x, double* y);
     // y = scale OP x, every entry finite.
@@ -79,8 +84,8 @@ class Eigs {
     // The general SVD drivers apply it to each half of their two-step
     // product, so that their OP is scale^2 A'A.
     double scale = 1.0;
-    // OP maps the start vector to zero.
-    bool start_in_null_space = false;
+    // The ido = -1 requests answered so far.
+    int start_requests = 0;
 
     // Non-finite operator results can make a LAPACK routine inside ARPACK
     // reject its arguments through R's error handler; the ARPACK calls run

@@ -28,7 +28,11 @@ void EigsGen::recompute_h() {
 SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     recompute_h();
     const Eigen::Map<const Eigen::MatrixXd> H(workl.data(), ncv, ncv);
-    Eigen::RealSchur<Eigen::MatrixXd> schur(H, true);
+    // Eigen's limit of 40 iterations per row stalls on conjugate pairs very
+    // close to the real axis, where more exceptional shifts get through.
+    Eigen::RealSchur<Eigen::MatrixXd> schur(ncv);
+    schur.setMaxIterations(1000 * ncv);
+    schur.compute(H, true);
     if (schur.info() != Eigen::Success)
         Rcpp::stop("the Schur decomposition of the projected matrix did not converge");
     const Eigen::MatrixXd& T = schur.matrixT();

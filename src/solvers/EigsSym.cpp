@@ -48,17 +48,16 @@ void EigsSym::eupd() {
     std::vector<int> select(ncv);
     int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
         which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n, lworkl_c = lworkl;
-    double sigma = op->sigmar, tol_c = tol;
-    // dseupd's own back-transform 1 / nu + sigma is wrong for the Ritz values
-    // of scale * OP: with a scale it runs as in regular mode and extract
-    // transforms the values.
-    if (scale != 1.0) iparam[6] = 1;
+    // In shift-and-invert mode scale * (A - sigma I)^-1 is the shift-and-invert
+    // operator of A / scale at sigma / scale, so dseupd's own back-transform
+    // and purification serve at that shift, and extract scales the values
+    // back. In regular mode its Ritz values are those of scale * A.
+    double sigma = workmode == 3 ? op->sigmar / scale : op->sigmar, tol_c = tol;
     unwind.run([&] {
         dseupd_c(&rvec_c, &howmny, select.data(), ritz_values.begin(), V.begin(), &ldz, &sigma,
                  &bmat_c, &n_c, &which_c, &nev_c, &tol_c, resid.data(), &ncv_c, V.begin(), &ldv,
                  iparam, ipntr, workd.data(), workl.data(), &lworkl_c, &ierr);
     });
-    iparam[6] = workmode;
 }
 
 void EigsSym::warning(int stage, int info_) {
@@ -71,8 +70,7 @@ void EigsSym::error(int stage, int info_) {
 }
 
 void EigsSym::unscale_ritz_values() {
-    for (double& theta : ritz_values)
-        theta = workmode == 3 ? 1.0 / (theta / scale) + op->sigmar : theta / scale;
+    for (double& value : ritz_values) value = workmode == 3 ? value * scale : value / scale;
 }
 
 void EigsSym::cut_ritz_values(int count) {

@@ -29,7 +29,8 @@ class EigsSym : public Eigs {
     void cut_ritz_values(int count);
 
   private:
-    // Ritz values of scale * OP to eigenvalues of A.
+    // dseupd's values, of A / scale in shift-and-invert mode and of scale * A
+    // otherwise, to eigenvalues of A.
     void unscale_ritz_values();
 };
 

@@ -3,14 +3,21 @@
 #ifndef TOLVANE_SOLVERS_PRODUCT_PASS_H
 #define TOLVANE_SOLVERS_PRODUCT_PASS_H
 
-// The exact power of two c that brings r = ||y|| / ||x|| near 1, for an
-// operator OP whose size is r^power (power 2 when y is the first half of a
-// Gram product), when r is finite and non-zero and r^power lies outside
-// [2^-20, 2^100]; 1 otherwise, so that problems of ordinary scale run exactly
-// as they are. Below the window ARPACK's convergence test turns absolute;
-// above it nothing goes wrong until products of entries overflow, far
-// beyond 2^100, so large operators (a shift-and-invert solve with the shift
-// close to an eigenvalue among them) keep ARPACK's own path.
+// The exact power of two c by which OP is applied, for an operator whose size
+// is r^power with r = ||y|| / ||x|| (power 2 when y is the first half of a
+// Gram product). It is 1 when r is not finite or zero, or r^power lies in
+// [2^-20, 2^400], so that problems of ordinary scale run exactly as they are.
+// Otherwise it brings c OP near 2^200, or a Gram operator (c A)'(c A) near 1,
+// and makes the factor of the whole operator an even power of two.
+//
+// Below the window ARPACK's convergence test turns absolute. Above it nothing
+// goes wrong until squares of entries overflow, near 2^511: the Hessenberg
+// and Schur routines form such squares, and r can fall short of the largest
+// Ritz value by a factor of about sqrt(n). An operator is brought high in the
+// window rather than to unit size because its Ritz values can span many
+// orders (in shift-and-invert mode next to an eigenvalue they do): below the
+// absolute floor of the convergence test, about 2^-35, the smaller ones would
+// pass it before they have converged.
 double balancing_scale(const double* x, int nx, const double* y, int ny, int power);
 
 // Multiplies y by scale (skipped when it is 1) and tells whether every entry

@@ -12,7 +12,9 @@ namespace {
 // invariant, and the run would then never see the rest of the spectrum.
 // Entry i is splitmix64 of a fixed seed plus i, so any entry is computed
 // from its index alone. Any seed serves; iteration counts, and the last
-// digits of results, depend on it as they do on the table.
+// digits of results, depend on it as they do on the table. Restart vector r
+// reads the indices from r * 2^32 on: the start vector's own indices stay
+// below 2^31, so no two vectors share an entry.
 const std::uint64_t start_vector_seed = 7;
 
 std::uint64_t splitmix64(std::uint64_t z) {
@@ -36,4 +38,9 @@ void fill_start_vector(double* x, int n) {
     const int from_table = std::min(n, initial_vector_table_size);
     std::copy(initial_vector_table, initial_vector_table + from_table, x);
     for (int i = from_table; i < n; ++i) x[i] = generated_entry(static_cast<std::uint64_t>(i));
+}
+
+void fill_restart_vector(double* x, int n, int restart) {
+    const std::uint64_t first = static_cast<std::uint64_t>(static_cast<unsigned>(restart)) << 32;
+    for (int i = 0; i < n; ++i) x[i] = generated_entry(first + static_cast<std::uint64_t>(i));
 }

@@ -234,6 +234,79 @@ test_that("every scale 2^-200 .. 2^200 gives the unscaled results times the scal
     }
 })
 
+test_that("a shift next to an eigenvalue gives the unscaled answer at every scale", {
+    skip_if_not_installed("Matrix")
+    # OP's Ritz values then span many orders of magnitude: scaled to unit
+    # size, the smaller ones would fall below the absolute floor of ARPACK's
+    # convergence test and pass it before converging.
+    ulp_shift <- function(A) {
+        ev <- eigen(A, symmetric = TRUE, only.values = TRUE)$values
+        list(ev = ev, sigma = ev[4] * (1 + .Machine$double.eps))
+    }
+    run <- function(A, s, sigma, which, entry, code, retvec = TRUE) {
+        M <- as_mattype(2^s * A, code)
+        with_warnings(switch(entry,
+            eigs_gen = call_entry("eigs_gen", M, 12L, 2L,
+                                  opts_gen(which = which, ncv = 4L, tol = 1e-6, workmode = 3L,
+                                           sigmar = 2^s * sigma, retvec = retvec), code),
+            eigs_sym = call_entry("eigs_sym", M, 12L, 2L,
+                                  opts_sym(which = which, ncv = 4L, tol = 1e-6, workmode = 3L,
+                                           sigma = 2^s * sigma, retvec = retvec), TRUE, code)))
+    }
+    # Seed 9 converges on both sides; with seed 17 "SM" converges one value
+    # and warns. No scale is applied at these sizes, so each run is the one at
+    # unit size times 2^s. LAPACK's standardisation of 2 x 2 blocks takes
+    # square roots, which scale exactly only by even powers of two, and a
+    # barely converging "SM" run can end elsewhere at an odd one: odd s are
+    # compared with the run at 2^-1.
+    for (seed in c(9, 17)) {
+        set.seed(seed)
+        A <- matrix(rnorm(144), 12)
+        A <- (A + t(A)) / 2
+        shift <- ulp_shift(A)
+        for (which in c("SM", "LM")) {
+            label <- paste("seed", seed, which)
+            base <- lapply(c(0, -1), function(s) {
+                out <- run(A, s, shift$sigma, which, "eigs_gen", 0L, retvec = FALSE)
+                out$value$values <- out$value$values / 2^s
+                expect_values_in(out$value$values, shift$ev, 1e-5, label)
+                if (which == "LM") {
+                    nearest <- shift$ev[order(abs(shift$ev - shift$sigma))][1:2]
+                    expect_values_in(out$value$values, nearest, 1e-8, label)
+                }
+                out
+            })
+            for (s in -44:-60) {
+                want <- base[[1 + s %% 2]]
+                got <- run(A, s, shift$sigma, which, "eigs_gen", 0L, retvec = FALSE)
+                info <- paste(label, "at 2^", s)
+                expect_identical(got$warnings, want$warnings, info = info)
+                expect_identical(got$value$nconv, want$value$nconv, info = info)
+                expect_lt(rel_err(got$value$values / 2^s, want$value$values), 1e-12, label = info)
+            }
+        }
+    }
+    # Far outside the window a scale is applied, and the results are still
+    # the unscaled ones times the scale: values, vectors, nconv and warnings.
+    set.seed(9)
+    A <- matrix(rnorm(144), 12)
+    A <- (A + t(A)) / 2
+    shift <- ulp_shift(A)
+    for (entry in c("eigs_gen", "eigs_sym")) for (code in c(0L, 4L)) for (which in c("SM", "LM")) {
+        base <- run(A, 0, shift$sigma, which, entry, code)
+        for (s in c(-200, 200)) {
+            label <- sprintf("%s code %d %s at 2^%d", entry, code, which, s)
+            got <- run(A, s, shift$sigma, which, entry, code)
+            expect_identical(got$warnings, base$warnings, info = label)
+            expect_identical(got$value$nconv, base$value$nconv, info = label)
+            expect_lt(rel_err(got$value$values / 2^s, base$value$values), 1e-12, label = label)
+            for (j in seq_len(ncol(base$value$vectors)))
+                expect_lt(sign_err(got$value$vectors[, j], base$value$vectors[, j]), 1e-12,
+                          label = paste(label, "vector", j))
+        }
+    }
+})
+
 test_that("tiny and huge operators keep their accuracy", {
     set.seed(8)
     G <- matrix(rnorm(100 * 20), 100, 20)
@@ -398,15 +471,17 @@ test_that("a complex pair of a tiny matrix stays complex", {
     expect_lt(rel_err(res$values, c(10, 9, 8) * 1e-13), 1e-10)
 })
 
-test_that("with vectors, an eigenvalue at zero is returned as without them", {
-    # The random-walk Laplacian I - D^-1 W of a path graph: eigenvalues
-    # 1 - cos(pi j / (n - 1)), the smallest 0.
+test_that("with vectors, an eigenvalue next to zero is returned as without them", {
+    # The random-walk Laplacian I - D^-1 W of a path graph, shifted by 1e-13:
+    # eigenvalues 1e-13 + 1 - cos(pi j / (n - 1)). (An eigenvalue exactly 0 has
+    # no component in a start vector from the range of OP, so a regular-mode
+    # run meets it only through rounding.)
     n <- 40
     W <- matrix(0, n, n)
     W[cbind(1:(n - 1), 2:n)] <- 1
     W <- W + t(W)
-    L <- diag(n) - W / rowSums(W)
-    want <- 1 - cos(pi * c(1, 0) / (n - 1))
+    L <- (1 + 1e-13) * diag(n) - W / rowSums(W)
+    want <- 1e-13 + 1 - cos(pi * c(1, 0) / (n - 1))
     for (retvec in c(FALSE, TRUE)) {
         out <- with_warnings(call_gen(L, 2L, 0L, which = "SM", retvec = retvec))
         expect_identical(out$warnings, character())
