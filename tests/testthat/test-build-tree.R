@@ -1,6 +1,7 @@
 # The build from a working tree, on scratch copies of the repository:
 # tools/install.sh installs from the source files alone, whatever an earlier
-# build left beside them. The tarball that R CMD check tests holds neither
+# build left beside them, and configure refuses a build whose sources and
+# src/Makevars disagree. The tarball that R CMD check tests holds neither
 # tools/ nor a repository, so there these tests skip.
 skip_on_os("windows")
 repo <- normalizePath(test_path("..", ".."), mustWork = FALSE)
@@ -98,4 +99,22 @@ test_that("tools/install.sh installs an edited entry point, not the objects left
     expect_identical(grep("^message:", child$output, value = TRUE),
                      "message: k as edited must not be NA ",
                      info = paste(child$output, collapse = "\n"))
+})
+
+test_that("configure refuses a source that src/Makevars does not name, and a name without one", {
+    tree <- scratch_tree(with_git = FALSE)
+    on.exit(unlink(tree, recursive = TRUE))
+    expect_identical(run_in(tree, "sh configure")$status, 0L)
+    extra <- file.path(tree, "src", "entry", "unlisted.cpp")
+    writeLines("// not in src/Makevars", extra)
+    res <- run_in(tree, "sh configure")
+    expect_identical(res$status, 1L)
+    expect_identical(res$output,
+                     "ERROR: sources missing from OBJECTS in src/Makevars: entry/unlisted.cpp")
+    unlink(extra)
+    unlink(file.path(tree, "src", "solvers", "sizes.cpp"))
+    res <- run_in(tree, "sh configure")
+    expect_identical(res$status, 1L)
+    expect_identical(res$output,
+                     "ERROR: objects in src/Makevars without a source: solvers/sizes.o")
 })
