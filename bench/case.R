@@ -75,4 +75,4 @@ product <- t / count
 dput(c(list(
     label = case$label, size = case$size, k = case$k, niter = case$niter,
     tolvane = median(times[, 1]), peer = median(times[, 2]), limit = product * case$niter,
-    peak_mb = peak_rss_mb()), libraries), result_file)
+    peak_mb = peak_rss_mb(), note = case$note), libraries), result_file)

@@ -1,7 +1,8 @@
 # Benchmark cases. Each case builds its problem, checks Tolvane against base R,
 # its peer or residuals, and returns closures for timing: `tolvane`, `peer`
 # (or NULL) and `product`, one application of the operator that ARPACK
-# iterates with (what one count of "niter" costs).
+# iterates with (what one count of "niter" costs); and, where the two sides'
+# settings need saying, a `note` printed under the table.
 suppressPackageStartupMessages({
     library(Tolvane)
     library(Matrix)
@@ -115,11 +116,24 @@ cases$sparse_sym_shift <- function() {
          tolvane = run, peer = NULL, product = function() solve_lu(x))
 }
 
+# The peer of the sparse SVD case, when installed: irlba, which computes the
+# largest singular triplets by restarted Lanczos bidiagonalisation of A
+# itself rather than by ARPACK on A'A. Its start vector is random, so each
+# run sets the same seed and every timed run is the run that was checked.
+irlba_peer <- function(A, k, tol) {
+    if (!requireNamespace("irlba", quietly = TRUE)) return(NULL)
+    function() {
+        set.seed(5)
+        irlba::irlba(A, nv = k, nu = k, tol = tol)
+    }
+}
+
 cases$sparse_svd <- function() {
     m <- 100000L; n <- 5000L; k <- 10L
     set.seed(4)
     A <- rsparsematrix(m, n, nnz = 1e6)
-    opts <- svd_opts()
+    tol <- 1e-10
+    opts <- svd_opts(tol = tol)
     run <- function() .Call("svds_gen", A, m, n, k, k, k, opts, 4L, PACKAGE = "Tolvane")
     r <- run()
     # The triplets: A v = d u and A'u = d v, orthonormal columns, and d the
@@ -132,10 +146,31 @@ cases$sparse_svd <- function() {
     gram <- as.matrix(crossprod(A))
     full <- sqrt(eigen(gram, symmetric = TRUE, only.values = TRUE)$values[1:k])
     check(rel(r$d, full) < 1e-8, "sparse_svd d vs eigen(crossprod(A))")
+    # Equal accuracy: the peer's d must meet the same 1e-8; irlba's default
+    # tolerance does.
+    irlba_tol <- 1e-5
+    peer <- irlba_peer(A, k, irlba_tol)
+    note <- sprintf(paste(
+        "Tolvane tol = %g: ARPACK accepts a Ritz value theta of A'A (d = sqrt(theta)) when its",
+        "residual bound |A'A y - theta y| is at most tol * |theta|; its d are within %.1e",
+        "(relative) of sqrt(eigen(crossprod(A))).", collapse = " "), tol, rel(r$d, full))
+    if (is.null(peer)) {
+        note <- paste(note, "irlba is not installed: the case ran without its peer.")
+    } else {
+        p <- peer()
+        check(rel(p$d, full) < 1e-8, "sparse_svd irlba d vs eigen(crossprod(A))")
+        note <- paste(note, sprintf(paste(
+            "irlba %s, tol = %g (its default): it stops when |A'U - V S| < tol * |A|, |A|",
+            "estimated by the largest singular value, and no estimated singular value changed",
+            "by more than svtol = tol (relative) in the last iteration; its d are within %.1e.",
+            "Both compute k left and k right vectors."),
+            packageVersion("irlba"), irlba_tol, rel(p$d, full)))
+    }
     x <- rnorm(n)
-    list(label = "sparse dgCMatrix, svds_gen (peer: none, see the limit)",
+    list(label = sprintf("sparse dgCMatrix, svds_gen vs %s",
+                         if (is.null(peer)) "irlba (not installed: no peer)" else "irlba()"),
          size = sprintf("%d x %d, %d nnz", m, n, length(A@x)), k = k, niter = r$niter,
-         tolvane = run, peer = NULL, product = function() crossprod(A, A %*% x))
+         tolvane = run, peer = peer, product = function() crossprod(A, A %*% x), note = note)
 }
 
 cases$function_op <- function() {

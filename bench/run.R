@@ -122,5 +122,10 @@ table <- c(
     paste0("| ", paste(header, collapse = " | "), " |"),
     paste0("|", strrep("---|", length(header))),
     rows)
+notes <- unlist(lapply(chosen, function(name) {
+    r <- results[[name]]
+    if (!is.null(r$note)) sprintf("- %s: %s", r$label, r$note)
+}))
+if (length(notes)) table <- c(table, "", notes)
 if (nzchar(out)) writeLines(table, out)
 cat("", table, sep = "\n")

@@ -11,10 +11,10 @@
 extern "C" SEXP eigs_fun(SEXP FUN, SEXP args, SEXP n_, SEXP k_, SEXP params, SEXP mattype_) {
     return run_entry([&]() -> SEXP {
         OptionList options(params);
-        const int n = as_int(n_);
-        const int k = as_int(k_);
+        const int n = as_int(n_, "n");
+        const int k = as_int(k_, "k");
         const EigsOptions o = EigsOptions::read_fun(options);
-        const int mattype = as_int(mattype_);
+        const int mattype = as_int(mattype_, "mattype");
         o.check();
 
         std::unique_ptr<MatOp> op(create_mat_op(FUN, mattype, n, n, 0.0, 0.0, false, o.uplo, args));

@@ -10,10 +10,10 @@
 extern "C" SEXP eigs_gen(SEXP A, SEXP n_, SEXP k_, SEXP params, SEXP mattype_) {
     return run_entry([&]() -> SEXP {
         OptionList options(params);
-        const int n = as_int(n_);
-        const int k = as_int(k_);
+        const int n = as_int(n_, "n");
+        const int k = as_int(k_, "k");
         const EigsOptions o = EigsOptions::read_gen(options);
-        const int mattype = as_int(mattype_);
+        const int mattype = as_int(mattype_, "mattype");
         o.check();
 
         std::unique_ptr<MatOp> op(create_mat_op(A, mattype, n, n, o.sigmar, o.sigmai,

@@ -5,28 +5,28 @@
 EigsOptions EigsOptions::read_sym(const OptionList& options, SEXP lower) {
     EigsOptions o;
     o.entry = Entry::sym;
-    o.ncv = as_int(options["ncv"]);
+    o.ncv = as_int(options["ncv"], "ncv");
     o.which = as_string(options["which"]);
-    o.workmode = as_int(options["workmode"]);
+    o.workmode = as_int_or_na(options["workmode"]);
     o.sigmar = as_double(options["sigma"]);
     o.tol = as_double(options["tol"]);
-    o.maxitr = as_int(options["maxitr"]);
-    o.uplo = as_bool(lower) ? 'L' : 'U';
-    o.retvec = as_bool(options["retvec"]);
+    o.maxitr = as_int(options["maxitr"], "maxitr");
+    o.uplo = as_bool(lower, "lower") ? 'L' : 'U';
+    o.retvec = as_bool(options["retvec"], "retvec");
     return o;
 }
 
 EigsOptions EigsOptions::read_gen(const OptionList& options) {
     EigsOptions o;
     o.entry = Entry::gen;
-    o.ncv = as_int(options["ncv"]);
+    o.ncv = as_int(options["ncv"], "ncv");
     o.which = as_string(options["which"]);
-    o.workmode = as_int(options["workmode"]);
+    o.workmode = as_int_or_na(options["workmode"]);
     o.sigmar = as_double(options["sigmar"]);
     o.sigmai = as_double(options["sigmai"]);
     o.tol = as_double(options["tol"]);
-    o.maxitr = as_int(options["maxitr"]);
-    o.retvec = as_bool(options["retvec"]);
+    o.maxitr = as_int(options["maxitr"], "maxitr");
+    o.retvec = as_bool(options["retvec"], "retvec");
     return o;
 }
 
@@ -35,12 +35,12 @@ EigsOptions EigsOptions::read_fun(const OptionList& options) {
     o.entry = Entry::fun;
     // No triangle: a dense symmetric R matrix cannot be used.
     o.uplo = '\0';
-    o.ncv = as_int(options["ncv"]);
+    o.ncv = as_int(options["ncv"], "ncv");
     o.which = as_string(options["which"]);
-    as_int(options["workmode"]);
+    as_int_or_na(options["workmode"]);
     o.tol = as_double(options["tol"]);
-    o.maxitr = as_int(options["maxitr"]);
-    o.retvec = as_bool(options["retvec"]);
+    o.maxitr = as_int(options["maxitr"], "maxitr");
+    o.retvec = as_bool(options["retvec"], "retvec");
     return o;
 }
 

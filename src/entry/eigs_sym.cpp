@@ -10,10 +10,10 @@
 extern "C" SEXP eigs_sym(SEXP A, SEXP n_, SEXP k_, SEXP params, SEXP lower_, SEXP mattype_) {
     return run_entry([&]() -> SEXP {
         OptionList options(params);
-        const int n = as_int(n_);
-        const int k = as_int(k_);
+        const int n = as_int(n_, "n");
+        const int k = as_int(k_, "k");
         const EigsOptions o = EigsOptions::read_sym(options, lower_);
-        const int mattype = as_int(mattype_);
+        const int mattype = as_int(mattype_, "mattype");
         o.check();
 
         std::unique_ptr<MatOp> op(

@@ -59,11 +59,21 @@ SEXP OptionList::operator[](const char* key) const {
     throw Rcpp::index_out_of_bounds("index out of bounds");
 }
 
-int as_int(SEXP x) { return INTEGER(scalar_of_type(x, INTSXP))[0]; }
+int as_int(SEXP x, const char* name) {
+    const int value = as_int_or_na(x);
+    if (value == NA_INTEGER) throw Rcpp::not_compatible("%s must not be NA", name);
+    return value;
+}
+
+int as_int_or_na(SEXP x) { return INTEGER(scalar_of_type(x, INTSXP))[0]; }
 
 double as_double(SEXP x) { return REAL(scalar_of_type(x, REALSXP))[0]; }
 
-bool as_bool(SEXP x) { return LOGICAL(scalar_of_type(x, LGLSXP))[0] != 0; }
+bool as_bool(SEXP x, const char* name) {
+    const int value = LOGICAL(scalar_of_type(x, LGLSXP))[0];
+    if (value == NA_LOGICAL) throw Rcpp::not_compatible("%s must be TRUE or FALSE, not NA", name);
+    return value != 0;
+}
 
 std::string as_string(SEXP x) {
     if (TYPEOF(x) != STRSXP) throw Rcpp::not_compatible("expecting a string");

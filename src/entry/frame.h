@@ -24,9 +24,15 @@ class OptionList {
     SEXP list_;
 };
 
-int as_int(SEXP x);
+// One value from an R vector of length 1, converted as R's as.integer(),
+// as.double() and as.logical() convert it (a fraction truncates). NA is never
+// a count, a size, a code or a flag: as_int and as_bool refuse it, naming the
+// argument or option key; as_int_or_na passes it on, for a value whose NA is
+// refused later with the other values it may not take.
+int as_int(SEXP x, const char* name);
+int as_int_or_na(SEXP x);
 double as_double(SEXP x);
-bool as_bool(SEXP x);
+bool as_bool(SEXP x, const char* name);
 std::string as_string(SEXP x);
 
 namespace frame_detail {

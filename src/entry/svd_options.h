@@ -12,9 +12,9 @@ struct SvdOptions {
     int maxitr;
 
     explicit SvdOptions(const OptionList& options)
-        : ncv(as_int(options["ncv"])),
+        : ncv(as_int(options["ncv"], "ncv")),
           tol(as_double(options["tol"])),
-          maxitr(as_int(options["maxitr"])) {}
+          maxitr(as_int(options["maxitr"], "maxitr")) {}
 
     // Made once every argument is converted: a NaN tol.
     void check() const { check_tol(tol); }

@@ -10,12 +10,12 @@
 extern "C" SEXP svds_sym(SEXP A, SEXP n_, SEXP k_, SEXP nu_, SEXP nv_, SEXP params, SEXP mattype_) {
     return run_entry([&]() -> SEXP {
         OptionList options(params);
-        const int n = as_int(n_);
-        const int k = as_int(k_);
-        const int nu = as_int(nu_);
-        const int nv = as_int(nv_);
+        const int n = as_int(n_, "n");
+        const int k = as_int(k_, "k");
+        const int nu = as_int(nu_, "nu");
+        const int nv = as_int(nv_, "nv");
         const SvdOptions svd(options);
-        const int mattype = as_int(mattype_);
+        const int mattype = as_int(mattype_, "mattype");
         svd.check();
 
         std::unique_ptr<MatOp> op(

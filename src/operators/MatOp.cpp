@@ -2,12 +2,12 @@
 
 #include <Rcpp.h>
 
+// A flag set without an override must not return quietly: the solver would
+// go on with whatever y held.
 void MatOp::trans_prod(const double*, double*) {
-    if (can_transpose) return;
     Rcpp::stop("this matrix does not support transpose product");
 }
 
 void MatOp::shift_solve(const double*, double*) {
-    if (can_shift) return;
     Rcpp::stop("this matrix does not support solving linear equation");
 }

@@ -28,6 +28,9 @@ class MatOp {
 
     // y = A * x; x has ncol entries, y receives nrow.
     virtual void prod(const double* x, double* y) = 0;
+    // The base versions of the next two always fail, whatever the flags say:
+    // an operator that sets can_transpose or can_shift overrides the
+    // operation it offers.
     // y = A' * x; x has nrow entries, y receives ncol.
     virtual void trans_prod(const double* x, double* y);
     // y = (A - sigma I)^{-1} x, the real part for a complex sigma.

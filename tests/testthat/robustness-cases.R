@@ -187,15 +187,32 @@ which_refused <- list(
     eigs_gen = "ARPACK/dnaupd: which must be one of 'LM', 'SM', 'LR', 'SR', 'LI', 'SI'",
     eigs_fun = "ARPACK/dnaupd: which must be one of 'LM', 'SM', 'LR', 'SR', 'LI', 'SI'")
 
+# The end of a call whose integer or logical scalar `name` (an argument, or
+# the option ncv, maxitr or retvec) holds a value that converts (the table's
+# "any"): refused by name when it converts to NA. The conversion coerces the
+# vector itself, so a factor gives its codes, not its levels.
+scalar_outcome <- function(name, value, expect) {
+    if (!identical(expect, "any")) return(expect)
+    logical <- name %in% c("lower", "retvec")
+    v <- unclass(value)
+    if (length(v) != 1 || !(typeof(v) %in% c("logical", "integer", "double", "complex", "raw")))
+        return(expect)
+    if (!is.na(suppressWarnings(if (logical) as.logical(v) else as.integer(v)))) return(expect)
+    if (logical) sprintf("%s must be TRUE or FALSE, not NA", name)
+    else sprintf("%s must not be NA", name)
+}
+
 # A non-finite double as the library's messages print it.
 non_finite_text <- function(x) if (is.nan(x)) "NaN" else if (is.na(x)) "NA" else format(x)
 
 # The end of a call whose option `key` holds a value that converts (the
-# table's "any"), in a base that is otherwise valid: a which whose first two
-# characters name no selection, a work mode other than 1 and 3, a non-finite
-# shift in shift-and-invert mode and a NaN tol are refused after conversion.
+# table's "any"), in a base that is otherwise valid: an NA in ncv, maxitr or
+# retvec is refused at its conversion; a which whose first two characters
+# name no selection, a work mode other than 1 and 3, a non-finite shift in
+# shift-and-invert mode and a NaN tol are refused after conversion.
 option_outcome <- function(base, key, value, expect) {
     if (!identical(expect, "any")) return(expect)
+    if (key %in% c("ncv", "maxitr", "retvec")) return(scalar_outcome(key, value, expect))
     entry <- base$entry
     number <- suppressWarnings(as.double(value))
     shift_keys <- switch(entry, eigs_sym = "sigma", eigs_gen = c("sigmar", "sigmai"), NULL)
@@ -469,7 +486,8 @@ sweep_cases <- function() {
                     table <- c(table, relative_sizes(value))
                 for (bad in table)
                     add(paste(base_name, position, bad[[1]], sep = " / "), base$entry,
-                        with_arg(base, position, bad[[2]]), bad[[3]])
+                        with_arg(base, position, bad[[2]]),
+                        scalar_outcome(position, bad[[2]], bad[[3]]))
             }
             if (position == "params") {
                 for (bad in bad_params(names(value), value))

@@ -187,10 +187,6 @@ test_that("the frame converts arguments and options with the exact messages", {
     expect_identical(run(c(list(ncv = 20.7), opts_sym(retvec = FALSE)))$values, good)
     expect_identical(run(opts_sym(retvec = FALSE, ncv = as.raw(20)))$values, good)
     expect_identical(run(opts_sym(retvec = FALSE), n_ = as.numeric(n), k_ = 2.9)$values, good)
-    expect_false(is.null(run(opts_sym(retvec = NA))$vectors))
-    # NA for lower counts as true: the lower triangle is read.
-    r <- call_entry("eigs_sym", lower_only, n, 2L, opts_sym(retvec = FALSE), NA, 1L)
-    expect_lt(rel_err(r$values, wanted("LM", 2)), 1e-8)
 })
 
 test_that("bad dense input is refused before anything is read", {

@@ -1,7 +1,8 @@
 # Inputs read as their class says, and the inputs the library refuses: the
-# triangle and the size of dense Matrix-package objects, the work mode, the
-# selection rule, non-finite shifts, matrices and tolerances, argument counts
-# and a FUN that abandons its evaluation.
+# triangle and the size of dense Matrix-package objects, NA in integer and
+# logical scalars, the work mode, the selection rule, non-finite shifts,
+# matrices and tolerances, argument counts and a FUN that abandons its
+# evaluation.
 
 S <- sym_with_values(c(12, -9, 7, 5, seq(-3, 3, length.out = 16)), seed = 4)
 n <- nrow(S)
@@ -152,6 +153,110 @@ test_that("codes 2 and 3 refuse a Dim slot that is not the stated size, before a
         "Dim double: [no error] ")
     lines <- grep(": [", strsplit(res$output, "\n")[[1]], fixed = TRUE, value = TRUE)
     expect_identical(lines, expected)
+})
+
+# Every integer and logical scalar of each entry point, in the order the
+# entry point converts them, with valid values, and the call that uses them
+# (the keys ncv, maxitr and retvec are options).
+na_entries <- list(
+    eigs_sym = list(
+        values = list(n = n, k = 3L, ncv = 10L, maxitr = 1000L, lower = TRUE, retvec = TRUE,
+                      mattype = 1L),
+        call = function(v) call_entry("eigs_sym", S, v$n, v$k, opts_sym(ncv = v$ncv,
+                                      maxitr = v$maxitr, retvec = v$retvec), v$lower,
+                                      v$mattype)),
+    eigs_gen = list(
+        values = list(n = n, k = 3L, ncv = 10L, maxitr = 1000L, retvec = TRUE, mattype = 0L),
+        call = function(v) call_entry("eigs_gen", S, v$n, v$k, opts_gen(ncv = v$ncv,
+                                      maxitr = v$maxitr, retvec = v$retvec), v$mattype)),
+    eigs_fun = list(
+        values = list(n = n, k = 3L, ncv = 10L, maxitr = 1000L, retvec = TRUE, mattype = 0L),
+        call = function(v) call_entry("eigs_fun", S, NULL, v$n, v$k, opts_fun(ncv = v$ncv,
+                                      maxitr = v$maxitr, retvec = v$retvec), v$mattype)),
+    svds_sym = list(
+        values = list(n = n, k = 3L, nu = 2L, nv = 2L, ncv = 10L, maxitr = 1000L, mattype = 1L),
+        call = function(v) call_entry("svds_sym", S, v$n, v$k, v$nu, v$nv,
+                                      opts_svd(ncv = v$ncv, maxitr = v$maxitr), v$mattype)),
+    svds_gen = list(
+        values = list(m = n, n = n, k = 3L, nu = 2L, nv = 2L, ncv = 10L, maxitr = 1000L,
+                      mattype = 0L),
+        call = function(v) call_entry("svds_gen", S, v$m, v$n, v$k, v$nu, v$nv,
+                                      opts_svd(ncv = v$ncv, maxitr = v$maxitr), v$mattype)))
+
+na_refused <- function(name) {
+    if (name %in% c("lower", "retvec")) sprintf("%s must be TRUE or FALSE, not NA", name)
+    else sprintf("%s must not be NA", name)
+}
+
+test_that("NA in an integer or logical scalar is refused by name, by every entry point", {
+    nas <- list(NA, NA_integer_, NA_real_, NaN, NA_complex_)
+    for (entry in names(na_entries)) {
+        e <- na_entries[[entry]]
+        for (name in names(e$values)) {
+            for (na in nas) {
+                v <- e$values
+                v[name] <- list(na)
+                expect_error_exact(e$call(v), na_refused(name), "Rcpp::not_compatible")
+            }
+            if (is.logical(e$values[[name]])) next
+            # Doubles out of the integer range convert to NA, with R's warning.
+            for (big in c(Inf, -Inf, 1e10)) {
+                v <- e$values
+                v[[name]] <- big
+                out <- with_warnings(condition_of(e$call(v)))
+                expect_identical(out$warnings, "NAs introduced by coercion to integer range")
+                expect_identical(conditionMessage(out$value), na_refused(name))
+            }
+        }
+    }
+})
+
+test_that("with every scalar NA, each is refused in the order the entry point converts them", {
+    for (entry in names(na_entries)) {
+        e <- na_entries[[entry]]
+        v <- lapply(e$values, function(x) NA)
+        for (name in names(e$values)) {
+            expect_error_exact(e$call(v), na_refused(name), "Rcpp::not_compatible")
+            v[name] <- e$values[name]
+        }
+        expect_false(is.null(e$call(v)$nconv), info = entry)
+    }
+    # Among the other conversions NA keeps its argument's place: n before any
+    # option is looked up, k before ncv, lower before retvec, and mattype last.
+    expect_error_exact(call_entry("eigs_sym", S, NA, 3L, NULL, TRUE, 1L), "n must not be NA",
+                       "Rcpp::not_compatible")
+    expect_error_exact(call_entry("eigs_sym", S, n, NA, opts_sym(ncv = "10"), TRUE, 1L),
+                       "k must not be NA", "Rcpp::not_compatible")
+    no_retvec <- opts_sym()
+    no_retvec$retvec <- NULL
+    expect_error_exact(call_entry("eigs_sym", S, n, 3L, no_retvec, NA, 1L),
+                       "lower must be TRUE or FALSE, not NA", "Rcpp::not_compatible")
+    expect_error_exact(call_entry("eigs_gen", S, n, 3L, opts_gen(ncv = NA, which = 1L), 0L),
+                       "ncv must not be NA", "Rcpp::not_compatible")
+    expect_error_exact(call_entry("svds_gen", S, n, n, 3L, 2L, 2L, opts_svd(maxitr = NA)[-2], NA),
+                       "index out of bounds", "Rcpp::index_out_of_bounds")
+    # Conversion comes before the checks of converted values.
+    expect_error_exact(call_entry("eigs_sym", S, n, 3L, opts_sym(workmode = 2L, retvec = NA),
+                                  TRUE, 1L), "retvec must be TRUE or FALSE, not NA",
+                       "Rcpp::not_compatible")
+    expect_error_exact(call_entry("eigs_fun", S, NULL, n, 3L, opts_fun(tol = NaN), NA),
+                       "mattype must not be NA", "Rcpp::not_compatible")
+})
+
+test_that("fractions truncate toward zero as as.integer() does", {
+    for (entry in names(na_entries)) {
+        e <- na_entries[[entry]]
+        good <- e$call(e$values)
+        for (name in names(e$values)) {
+            if (is.logical(e$values[[name]])) next
+            v <- e$values
+            v[[name]] <- v[[name]] + 0.9
+            expect_identical(e$call(v), good, info = paste(entry, name))
+        }
+    }
+    res <- call_entry("svds_sym", S, n, 3L, -0.9, 2L, opts_svd(ncv = 10L), 1L)
+    expect_null(res$u)
+    expect_identical(dim(res$v), c(n, 2L))
 })
 
 test_that("only work modes 1 and 3 run eigs_sym and eigs_gen; eigs_fun ignores the mode", {
