@@ -60,8 +60,11 @@ void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<i
         room[unit[j]] = partner[j] < 0 ? 1 : 2;
     }
     // Every (Ritz value, unit) pair within the limit, nearest first. A NaN
-    // distance is never within it.
-    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
+    // distance is never within it. Recomputing H moves its eigenvalues by
+    // about eps |H|, whatever their own size, so the limit is relative to the
+    // largest of them: a wanted value far smaller than |H| (the smallest of a
+    // wide spectrum) still finds its match.
+    const double limit = 1e-8 * largest_modulus(S.data(), S.data() + S.size());
     struct Candidate {
         double distance;
         int ritz;

@@ -16,7 +16,7 @@ void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S);
 
 // The increasing positions of S that belong to the Ritz values R: each Ritz
 // value takes the nearest Schur eigenvalue not yet taken, within 1e-8 times
-// the largest Ritz modulus (so that a value at 0 finds its match too). A
+// the largest modulus in S (so that a value at 0 finds its match too). A
 // conjugate pair is kept whole, both positions, and takes up to two Ritz
 // values; so the list holds at most one entry more than R for each pair
 // that only one Ritz value took.
