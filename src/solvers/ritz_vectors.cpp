@@ -96,3 +96,25 @@ void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<i
     for (int j = 0; j < size; ++j)
         if (kept[unit[j]]) index.push_back(j);
 }
+
+void keep_passed(const ComplexList& S, const std::vector<char>& passed, std::vector<int>& index) {
+    const std::vector<int> partner = conjugate_partners(S);
+    std::vector<char> failed(S.size(), 0);
+    for (size_t p = 0; p < index.size(); ++p) {
+        if (passed[p]) continue;
+        failed[index[p]] = 1;
+        if (partner[index[p]] >= 0) failed[partner[index[p]]] = 1;
+    }
+    std::vector<int> kept;
+    for (int j : index)
+        if (!failed[j]) kept.push_back(j);
+    index.swap(kept);
+}
+
+Eigen::MatrixXcd real_times_complex(const Eigen::Ref<const Eigen::MatrixXd>& Q,
+                                    const Eigen::MatrixXcd& Z) {
+    Eigen::MatrixXcd QZ(Q.rows(), Z.cols());
+    QZ.real() = Q * Z.real();
+    QZ.imag() = Q * Z.imag();
+    return QZ;
+}

@@ -1,5 +1,5 @@
-// Eigenvalues of a real Schur form and their agreement with ARPACK's
-// converged Ritz values.
+// Eigenvalues of a real Schur form, their agreement with ARPACK's converged
+// Ritz values, and their eigenvectors carried back through a basis.
 #ifndef TOLVANE_SOLVERS_RITZ_VECTORS_H
 #define TOLVANE_SOLVERS_RITZ_VECTORS_H
 
@@ -21,5 +21,14 @@ void schur_eigenvalues(const Eigen::MatrixXd& T, ComplexList& S);
 // values; so the list holds at most one entry more than R for each pair
 // that only one Ritz value took.
 void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<int>& index);
+
+// Keeps the entries index[p] whose passed[p] is set; a conjugate pair of S
+// stays only when both its members pass, so that it is never split.
+void keep_passed(const ComplexList& S, const std::vector<char>& passed, std::vector<int>& index);
+
+// Q Z, with real products for the real and imaginary parts of Z, so that the
+// columns of a conjugate pair stay exact conjugates.
+Eigen::MatrixXcd real_times_complex(const Eigen::Ref<const Eigen::MatrixXd>& Q,
+                                    const Eigen::MatrixXcd& Z);
 
 #endif
