@@ -78,10 +78,13 @@ void EigsGen::keep_converged(const Eigen::MatrixXd& OPV, const Eigen::VectorXcd&
     const Eigen::MatrixXcd OPW = real_times_complex(OPV, Z_kept);
     // ARPACK's test |OP w - theta w| <= tol max(eps^(2/3), |theta|), where
     // tol <= 0 stands for eps, with room for the rounding of the residual:
-    // a sum over the ncv columns, and products with rows of up to n entries.
+    // ten times a typical bound for sums over the ncv columns and products
+    // with rows of up to n entries, since at tol <= 0, and for values far
+    // below |OP|, the test alone asks for less than rounding leaves. With
+    // 1e5 rows and 20 columns the room is about 1e-12 |OP V|.
     const double test_tol = std::max(tol, eps);
     const double eps23 = std::pow(eps, 2.0 / 3.0);
-    const double rounding = (ncv + std::sqrt(static_cast<double>(n))) * eps * OPV.norm();
+    const double rounding = 10 * (ncv + std::sqrt(static_cast<double>(n))) * eps * OPV.norm();
     std::vector<char> passed(count);
     for (int p = 0; p < count; ++p) {
         const Complex theta = E(index[p]);
