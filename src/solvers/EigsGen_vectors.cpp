@@ -22,9 +22,9 @@ const double eps = std::numeric_limits<double>::epsilon();
 // restarts (long runs after the smallest values, chiefly) its basis can drift
 // until two columns are nearly parallel, while its convergence estimates
 // still take the columns as orthonormal. Below this Frobenius norm of V'V - I
-// the projection V' OP V moves the Ritz values by less than that relative to
-// their size, and the vectors' norms by less; a sound basis stays at the
-// rounding level, about 1e-14 with 1e5 rows.
+// the projection V' OP V moves the Ritz values by about that relative to
+// their size (for a normal projection), and the vectors' norms by less; a
+// sound basis stays at the rounding level, about 1e-14 with 1e5 rows.
 const double orthonormality_limit = 1e-11;
 
 bool is_orthonormal(const Basis& V) {
@@ -59,9 +59,9 @@ bool EigsGen::recompute_h(Eigen::MatrixXd& OPV) {
     if (replaced) orthonormalise(basis, OPV);
     apply_op_to_basis(OPV);
     // The Rayleigh quotient of the orthonormal basis, whose eigenvalues are
-    // the Ritz values of its range. dnaupd's own H differs from it by V'f e'
-    // for the residual f of the factorisation, which is orthogonal to V only
-    // as far as V is orthonormal.
+    // the Ritz values of its range. dnaupd's own H, with OP V = V H + f e',
+    // differs from it by (V'V - I) H + V'f e', rounding for dnaupd's basis
+    // as long as that stays orthonormal, and not for a replaced one.
     Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
     H.noalias() = basis.transpose() * OPV;
     return replaced;
