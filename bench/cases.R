@@ -43,6 +43,17 @@ banded_sym <- function(n, b, seed = 1) {
     as(as(A, "generalMatrix"), "CsparseMatrix")
 }
 
+# A sparse general dgCMatrix of order n: nnz random entries of size 0.1 and
+# a diagonal of squared exponential draws, whose largest entries stand apart,
+# so that the eigenvalues of largest modulus are real and well separated.
+sparse_gen <- function(n, nnz, seed = 7) {
+    set.seed(seed)
+    order <- as.double(n)  # n^2 overflows an integer
+    A <- rsparsematrix(order, order, nnz = nnz, rand.x = function(m) rnorm(m, sd = 0.1)) +
+        Diagonal(n, x = rexp(n)^2)
+    as(as(A, "generalMatrix"), "CsparseMatrix")
+}
+
 residual_ok <- function(A, values, vectors, tol) {
     R <- as.matrix(A %*% vectors) - vectors %*% diag(values, length(values))
     max(abs(R)) <= tol * max(abs(values))
@@ -83,6 +94,26 @@ cases$dense_gen <- function() {
     list(label = "dense general, eigs_gen LM vs eigen()", size = sprintf("%d x %d", n, n),
          k = k, niter = r$niter, tolvane = run, peer = function() eigen(A),
          product = function() A %*% x)
+}
+
+cases$sparse_gen <- function() {
+    n <- 100000L; k <- 10L
+    A <- sparse_gen(n, 1e6)
+    opts <- gen_opts(ncv = 21L)
+    run <- function() .Call("eigs_gen", A, n, k, opts, 4L, PACKAGE = "Tolvane")
+    values_only <- function() {
+        .Call("eigs_gen", A, n, k, modifyList(opts, list(retvec = FALSE)), 4L,
+              PACKAGE = "Tolvane")
+    }
+    r <- run(); w <- values_only()
+    check(identical(r$nconv, k) && is.double(r$vectors), "sparse_gen k real vectors")
+    check(residual_ok(A, r$values, r$vectors, 1e-8), "sparse_gen residuals")
+    check(max(abs(colSums(r$vectors^2) - 1)) < 1e-10, "sparse_gen unit vectors")
+    check(rel(r$values, w$values) < 1e-10, "sparse_gen values with and without vectors")
+    x <- rnorm(n)
+    list(label = "sparse general dgCMatrix, eigs_gen LM with vectors vs the same call without (peer)",
+         size = sprintf("%d x %d, %d nnz", n, n, length(A@x)), k = k, niter = r$niter,
+         tolvane = run, peer = values_only, product = function() A %*% x)
 }
 
 cases$sparse_sym_lm <- function() {

@@ -8,12 +8,12 @@
 #
 #   Rscript bench/large_agreement.R LIB_BEFORE LIB_AFTER [case ...]
 #
-# Cases: dense_sym, dense_gen, sparse_sym_lm, sparse_sym_shift, sparse_svd,
-# function_op, memory (the default is all). Exits with status 1 when a case
-# disagrees.
+# Cases: dense_sym, dense_gen, sparse_gen, sparse_sym_lm, sparse_sym_shift,
+# sparse_svd, function_op, memory (the default is all). Exits with status 1
+# when a case disagrees.
 args <- commandArgs(trailingOnly = TRUE)
-all_cases <- c("dense_sym", "dense_gen", "sparse_sym_lm", "sparse_sym_shift", "sparse_svd",
-               "function_op", "memory")
+all_cases <- c("dense_sym", "dense_gen", "sparse_gen", "sparse_sym_lm", "sparse_sym_shift",
+               "sparse_svd", "function_op", "memory")
 
 if (length(args) >= 3 && args[[1]] == "--run") {
     suppressPackageStartupMessages(library(Tolvane, lib.loc = args[[2]]))
@@ -31,6 +31,10 @@ if (length(args) >= 3 && args[[1]] == "--run") {
             A[1:2, 1:2] <- A[1:2, 1:2] + matrix(c(6, -3, 3, 6), 2)
             diag(A)[3:6] <- diag(A)[3:6] + c(9, -8, 5, 4)
             .Call("eigs_gen", A, 1500L, 6L, gen_opts(), 0L, PACKAGE = "Tolvane")
+        },
+        sparse_gen = function() {
+            A <- sparse_gen(100000L, 1e6)
+            .Call("eigs_gen", A, 100000L, 10L, gen_opts(ncv = 21L), 4L, PACKAGE = "Tolvane")
         },
         sparse_svd = function() {
             set.seed(4)

@@ -11,8 +11,8 @@
 # A full run (neither REPS nor CASES set) also writes bench/results.md unless
 # TOLVANE_BENCH_OUT names another file; a limited run never does.
 reps <- as.integer(Sys.getenv("TOLVANE_BENCH_REPS", "5"))
-all_cases <- c("dense_sym", "dense_gen", "sparse_sym_lm", "sparse_sym_shift", "sparse_svd",
-               "function_op", "memory")
+all_cases <- c("dense_sym", "dense_gen", "sparse_gen", "sparse_sym_lm", "sparse_sym_shift",
+               "sparse_svd", "function_op", "memory")
 chosen <- Sys.getenv("TOLVANE_BENCH_CASES", paste(all_cases, collapse = ","))
 chosen <- strsplit(chosen, ",")[[1]]
 unknown <- setdiff(chosen, all_cases)

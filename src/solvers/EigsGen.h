@@ -18,7 +18,8 @@ class EigsGen : public Eigs {
     // At most nev converged eigenvalues, greater first (by real part when all
     // are real, else by modulus), real or complex, and when asked for their
     // eigenvectors as matrix columns in the same order. Runs once per driver:
-    // the path with vectors overwrites the Hessenberg matrix in workl.
+    // the path with vectors overwrites the Hessenberg matrix in workl, and the
+    // basis V when it has lost orthogonality.
     SEXP extract() override;
 
   protected:
@@ -47,9 +48,24 @@ class EigsGen : public Eigs {
     // Ritz values of scale * OP to eigenvalues of A (or of OP, for a complex
     // shift).
     void unscale_and_back_transform(ComplexList& values) const;
-    // Replaces the Hessenberg matrix in workl by the least-squares solution
-    // H of V H = OP V.
-    void recompute_h();
+    // OPV = scale OP V, column by column.
+    void apply_op_to_basis(Eigen::MatrixXd& OPV);
+    // Replaces the Hessenberg matrix in workl by the projection H = V' OP V,
+    // and gives OP V in OPV (n x ncv). A basis that has lost orthogonality is
+    // first replaced by an orthonormal basis of its range; returns whether it
+    // was.
+    bool recompute_h(Eigen::MatrixXd& OPV);
+    // Keeps the positions of index (as match_ritz_values leaves them) whose
+    // Ritz pairs (E[j], V Z_j) pass ARPACK's convergence test on their true
+    // residuals, from OPV = OP V; a conjugate pair is kept or dropped whole.
+    void keep_converged(const Eigen::MatrixXd& OPV, const Eigen::VectorXcd& E,
+                        const Eigen::MatrixXcd& Z, const ComplexList& S,
+                        std::vector<int>& index) const;
+    // The Ritz vectors V Z as an R matrix, real when Z is.
+    SEXP ritz_vector_matrix(const Eigen::MatrixXcd& Z) const;
+    // The warning "no converged eigenvalues found" and the list without
+    // values or vectors.
+    SEXP no_converged_result();
 };
 
 #endif

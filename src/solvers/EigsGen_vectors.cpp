@@ -2,7 +2,9 @@
 // recomputed from OP V, its real Schur form gives the eigenvalues that agree
 // with dnaupd's converged Ritz values, and the eigenvectors of the leading
 // block of the Schur form are carried back through U and V.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "r_support.h"
@@ -10,23 +12,108 @@
 #include "solvers/arpack_status.h"
 #include "solvers/ritz_vectors.h"
 
-void EigsGen::recompute_h() {
-    Eigen::MatrixXd AV(n, ncv);
+namespace {
+
+typedef Eigen::Map<Eigen::MatrixXd> Basis;
+
+const double eps = std::numeric_limits<double>::epsilon();
+
+// dnaupd makes each new basis vector orthogonal to the others, yet over many
+// restarts (long runs after the smallest values, chiefly) its basis can drift
+// until two columns are nearly parallel, while its convergence estimates
+// still take the columns as orthonormal. Below this Frobenius norm of V'V - I
+// the projection V' OP V moves the Ritz values by about that relative to
+// their size (for a normal projection), and the vectors' norms by less; a
+// sound basis stays at the rounding level, about 1e-14 with 1e5 rows.
+const double orthonormality_limit = 1e-11;
+
+bool is_orthonormal(const Basis& V) {
+    // One triangle of V'V - I by a rank update: half the work of a product.
+    Eigen::MatrixXd lower = -Eigen::MatrixXd::Identity(V.cols(), V.cols());
+    lower.selfadjointView<Eigen::Lower>().rankUpdate(V.transpose());
+    const Eigen::MatrixXd G = lower.selfadjointView<Eigen::Lower>();
+    return G.norm() <= orthonormality_limit;
+}
+
+// Replaces V by the leading columns of Q of its Householder QR: orthonormal,
+// and spanning the range of V (a space of full dimension that holds it, when
+// V is rank deficient). work is scratch of V's size.
+void orthonormalise(Basis& V, Eigen::MatrixXd& work) {
+    Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(V);
+    work.setIdentity();
+    work.applyOnTheLeft(qr.householderQ());
+    V = work;
+}
+
+}  // namespace
+
+void EigsGen::apply_op_to_basis(Eigen::MatrixXd& OPV) {
     for (int j = 0; j < ncv; ++j)
         apply_scaled_op(V.data() + static_cast<size_t>(n) * j,
-                        AV.data() + static_cast<size_t>(n) * j);
-    Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
+                        OPV.data() + static_cast<size_t>(n) * j);
+}
+
+bool EigsGen::recompute_h(Eigen::MatrixXd& OPV) {
+    Basis basis(V.data(), n, ncv);
+    const bool replaced = !is_orthonormal(basis);
+    if (replaced) orthonormalise(basis, OPV);
+    apply_op_to_basis(OPV);
+    // The Rayleigh quotient of the orthonormal basis, whose eigenvalues are
+    // the Ritz values of its range. dnaupd's own H, with OP V = V H + f e',
+    // differs from it by (V'V - I) H + V'f e', rounding for dnaupd's basis
+    // as long as that stays orthonormal, and not for a replaced one.
     Eigen::Map<Eigen::MatrixXd> H(workl.data(), ncv, ncv);
-    // Least squares over all n rows: with the orthonormal basis this is the
-    // projection V' OP V, whose eigenvalues are the Ritz values. The first
-    // ncv rows alone would add V_top^-1 f_top e' for the residual f of the
-    // factorisation, which moves even converged eigenvalues arbitrarily far
-    // when V_top is ill-conditioned (any diagonal matrix, for one).
-    H = basis.householderQr().solve(AV);
+    H.noalias() = basis.transpose() * OPV;
+    return replaced;
+}
+
+void EigsGen::keep_converged(const Eigen::MatrixXd& OPV, const Eigen::VectorXcd& E,
+                             const Eigen::MatrixXcd& Z, const ComplexList& S,
+                             std::vector<int>& index) const {
+    const int count = static_cast<int>(index.size());
+    Eigen::MatrixXcd Z_kept(ncv, count);
+    for (int p = 0; p < count; ++p) Z_kept.col(p) = Z.col(index[p]);
+    const Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
+    const Eigen::MatrixXcd W = real_times_complex(basis, Z_kept);
+    const Eigen::MatrixXcd OPW = real_times_complex(OPV, Z_kept);
+    // ARPACK's test |OP w - theta w| <= tol max(eps^(2/3), |theta|), where
+    // tol <= 0 stands for eps, with room for the rounding of the residual:
+    // ten times a typical bound for sums over the ncv columns and products
+    // with rows of up to n entries, since at tol <= 0, and for values far
+    // below |OP|, the test alone asks for less than rounding leaves. With
+    // 1e5 rows and 20 columns the room is about 1e-12 |OP V|.
+    const double test_tol = std::max(tol, eps);
+    const double eps23 = std::pow(eps, 2.0 / 3.0);
+    const double rounding = 10 * (ncv + std::sqrt(static_cast<double>(n))) * eps * OPV.norm();
+    std::vector<char> passed(count);
+    for (int p = 0; p < count; ++p) {
+        const Complex theta = E(index[p]);
+        const double residual = (OPW.col(p) - theta * W.col(p)).norm();
+        passed[p] = residual <= test_tol * std::max(eps23, modulus(theta)) + rounding;
+    }
+    keep_passed(S, passed, index);
+}
+
+SEXP EigsGen::ritz_vector_matrix(const Eigen::MatrixXcd& Z) const {
+    const Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
+    if (!Z.imag().isZero(0.0)) return wrap_complex_matrix(real_times_complex(basis, Z));
+    // The eigenvectors of real eigenvalues are real: formed in place, without
+    // a complex copy of the n x count matrix.
+    SEXP vectors = alloc_zero_matrix(n, static_cast<int>(Z.cols()));
+    Eigen::Map<Eigen::MatrixXd>(REAL(vectors), n, Z.cols()).noalias() = basis * Z.real();
+    return vectors;
+}
+
+SEXP EigsGen::no_converged_result() {
+    r_warning("no converged eigenvalues found");
+    Rcpp::Shield<SEXP> nc(alloc_vector(REALSXP, 1)), ni(int_scalar(niter()));
+    REAL(nc)[0] = 0.0;
+    return build_result(R_NilValue, R_NilValue, nc, ni);
 }
 
 SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
-    recompute_h();
+    Eigen::MatrixXd OPV(n, ncv);
+    const bool replaced = recompute_h(OPV);
     const Eigen::Map<const Eigen::MatrixXd> H(workl.data(), ncv, ncv);
     // Eigen's limit of 40 iterations per row stalls on conjugate pairs very
     // close to the real axis, where more exceptional shifts get through.
@@ -42,13 +129,7 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     schur_eigenvalues(T, S);
     std::vector<int> index;
     match_ritz_values(ritz, S, index);
-    int count = static_cast<int>(index.size());
-    if (count < 1) {
-        r_warning("no converged eigenvalues found");
-        Rcpp::Shield<SEXP> nc(alloc_vector(REALSXP, 1)), ni(int_scalar(niter()));
-        REAL(nc)[0] = 0.0;
-        return build_result(R_NilValue, R_NilValue, nc, ni);
-    }
+    if (index.empty()) return no_converged_result();
 
     // The leading block ends after the last position kept and never inside a
     // 2 x 2 block, so that its eigenvalues keep the positions they have in S.
@@ -58,7 +139,17 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     if (eigen.info() != Eigen::Success)
         Rcpp::stop("the eigen decomposition of the Schur form did not converge");
     const Eigen::VectorXcd E = eigen.eigenvalues();
+    // Column j holds the coordinates in the basis of the eigenvector for E[j].
+    const Eigen::MatrixXcd Z = real_times_complex(U.leftCols(k), eigen.eigenvectors());
 
+    // dnaupd's convergence estimates hold for its own basis only; the pairs
+    // of a replaced one are tested on their true residuals.
+    if (replaced) {
+        keep_converged(OPV, E, Z, S, index);
+        if (index.empty()) return no_converged_result();
+    }
+
+    int count = static_cast<int>(index.size());
     ComplexList values(count);
     for (int p = 0; p < count; ++p) values[p] = E(index[p]);
     keep_wanted(values, &index);
@@ -66,21 +157,12 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     unscale_and_back_transform(values);
     sort_eigenvalues_with_index(values, index);
 
-    // Only the returned columns of V U_k Y are formed, with real products for
-    // the real and imaginary parts, so conjugate pairs stay exact conjugates.
-    const Eigen::MatrixXcd eigenvectors = eigen.eigenvectors();
-    Eigen::MatrixXcd Y(k, count);
-    for (int p = 0; p < count; ++p) Y.col(p) = eigenvectors.col(index[p]);
-    const Eigen::MatrixXd Uk_Y_real = U.leftCols(k) * Y.real();
-    const Eigen::MatrixXd Uk_Y_imag = U.leftCols(k) * Y.imag();
-    Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
-    Eigen::MatrixXcd vectors(n, count);
-    vectors.real() = basis * Uk_Y_real;
-    vectors.imag() = basis * Uk_Y_imag;
+    Eigen::MatrixXcd Z_returned(ncv, count);
+    for (int p = 0; p < count; ++p) Z_returned.col(p) = Z.col(index[p]);
+    Rcpp::Shield<SEXP> vectors_r(ritz_vector_matrix(Z_returned));
 
     if (count < nev) warn_fewer_converged(count, nev, ValueKind::eigenvalues);
     Rcpp::Shield<SEXP> values_r(wrap_complex_vector(values));
-    Rcpp::Shield<SEXP> vectors_r(wrap_complex_matrix(vectors));
     Rcpp::Shield<SEXP> nc(int_scalar(count)), ni(int_scalar(niter()));
     return build_result(values_r, vectors_r, nc, ni);
 }

@@ -60,8 +60,11 @@ void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<i
         room[unit[j]] = partner[j] < 0 ? 1 : 2;
     }
     // Every (Ritz value, unit) pair within the limit, nearest first. A NaN
-    // distance is never within it.
-    const double limit = 1e-8 * largest_modulus(R.data(), R.data() + R.size());
+    // distance is never within it. Recomputing H moves its eigenvalues by
+    // about eps |H|, whatever their own size, so the limit is relative to the
+    // largest of them: a wanted value far smaller than |H| (the smallest of a
+    // wide spectrum) still finds its match.
+    const double limit = 1e-8 * largest_modulus(S.data(), S.data() + S.size());
     struct Candidate {
         double distance;
         int ritz;
@@ -92,4 +95,26 @@ void match_ritz_values(const ComplexList& R, const ComplexList& S, std::vector<i
     index.clear();
     for (int j = 0; j < size; ++j)
         if (kept[unit[j]]) index.push_back(j);
+}
+
+void keep_passed(const ComplexList& S, const std::vector<char>& passed, std::vector<int>& index) {
+    const std::vector<int> partner = conjugate_partners(S);
+    std::vector<char> failed(S.size(), 0);
+    for (size_t p = 0; p < index.size(); ++p) {
+        if (passed[p]) continue;
+        failed[index[p]] = 1;
+        if (partner[index[p]] >= 0) failed[partner[index[p]]] = 1;
+    }
+    std::vector<int> kept;
+    for (int j : index)
+        if (!failed[j]) kept.push_back(j);
+    index.swap(kept);
+}
+
+Eigen::MatrixXcd real_times_complex(const Eigen::Ref<const Eigen::MatrixXd>& Q,
+                                    const Eigen::MatrixXcd& Z) {
+    Eigen::MatrixXcd QZ(Q.rows(), Z.cols());
+    QZ.real() = Q * Z.real();
+    QZ.imag() = Q * Z.imag();
+    return QZ;
 }

@@ -133,6 +133,24 @@ laplacian_1d <- function(n) {
 
 rel_err <- function(a, b) max(abs(a - b)) / max(abs(b))
 
+# eigs_gen on the dense matrix A handed over as operator-type code `code`.
+call_gen <- function(A, k, code, ...) {
+    call_entry("eigs_gen", as_mattype(A, code), nrow(A), as.integer(k), opts_gen(...),
+               as.integer(code))
+}
+
+# Each value has its own entry of the reference list within tol relative to
+# the largest reference modulus.
+expect_values_in <- function(got, ref, tol, label) {
+    left <- as.complex(ref)
+    scale <- max(Mod(ref))
+    for (z in got) {
+        j <- which.min(Mod(left - z))
+        expect_lte(Mod(left[j] - z), tol * scale, label = label)
+        left <- left[-j]
+    }
+}
+
 # Column j of vectors is an eigenvector of the dense matrix A for values[j]:
 # |A v - lambda v| <= 1e-8 scale |v| with scale = |A|_2 unless the caller
 # measures against a smaller one, v of unit norm and free of NaN. The columns

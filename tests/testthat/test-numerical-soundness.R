@@ -31,23 +31,6 @@ with_pairs <- function(real, pairs) {
     c(real, unlist(lapply(pairs, function(p) p[1] + c(1, -1) * p[2] * 1i)))
 }
 
-call_gen <- function(A, k, code, ...) {
-    call_entry("eigs_gen", as_mattype(A, code), nrow(A), as.integer(k), opts_gen(...),
-               as.integer(code))
-}
-
-# Each value has its own entry of the reference list within tol relative to
-# the largest reference modulus.
-expect_values_in <- function(got, ref, tol, label) {
-    left <- as.complex(ref)
-    scale <- max(Mod(ref))
-    for (z in got) {
-        j <- which.min(Mod(left - z))
-        expect_lte(Mod(left[j] - z), tol * scale, label = label)
-        left <- left[-j]
-    }
-}
-
 # ---- the k most wanted values --------------------------------------------
 
 # The key by which the rule of `which` ranks eigenvalues, smaller first: that
