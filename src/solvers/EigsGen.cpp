@@ -9,6 +9,7 @@
 #include "r_support.h"
 #include "solvers/arpack.h"
 #include "solvers/arpack_status.h"
+#include "solvers/basis_checks.h"
 #include "solvers/sizes.h"
 #include "solvers/wanted_values.h"
 
@@ -98,7 +99,13 @@ SEXP EigsGen::extract() {
     const double* imag_parts = real_parts + ncv;
     ComplexList ritz(nconv_);
     for (int i = 0; i < nconv_; ++i) ritz[i] = Complex(real_parts[i], imag_parts[i]);
-    return rvec ? extract_vectors(ritz) : extract_values(ritz);
+    if (rvec) return extract_vectors(ritz, true);
+    // dnaupd's values hold only as far as its basis is orthonormal: one that
+    // has lost orthogonality takes the path with vectors, which replaces it
+    // and tests each pair, and only the values are returned.
+    if (!is_orthonormal(Eigen::Map<const Eigen::MatrixXd>(V.data(), n, ncv)))
+        return extract_vectors(ritz, false);
+    return extract_values(ritz);
 }
 
 SEXP EigsGen::extract_values(ComplexList& ritz) {

@@ -40,7 +40,10 @@ class EigsGen : public Eigs {
 
   private:
     SEXP extract_values(ComplexList& ritz);
-    SEXP extract_vectors(const ComplexList& ritz);
+    // The values, and when return_vectors is set the vectors, from the Schur
+    // form of the recomputed projection: the path with vectors, also taken
+    // without them when dnaupd's basis has lost orthogonality.
+    SEXP extract_vectors(const ComplexList& ritz, bool return_vectors);
     // When more than nev values are available, keeps the nev that ARPACK's
     // selection rule ranks first for which, in their order, with their
     // entries of index when it is given.
@@ -63,9 +66,10 @@ class EigsGen : public Eigs {
                         std::vector<int>& index) const;
     // The Ritz vectors V Z as an R matrix, real when Z is.
     SEXP ritz_vector_matrix(const Eigen::MatrixXcd& Z) const;
-    // The warning "no converged eigenvalues found" and the list without
-    // values or vectors.
-    SEXP no_converged_result();
+    // With vectors, the warning "no converged eigenvalues found" and the
+    // list without values or vectors; without them, the values path's list
+    // for none converged.
+    SEXP no_converged_result(bool return_vectors);
 };
 
 #endif

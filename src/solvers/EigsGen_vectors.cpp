@@ -1,49 +1,21 @@
-// The path of EigsGen::extract with vectors: the projected matrix is
-// recomputed from OP V, its real Schur form gives the eigenvalues that agree
-// with dnaupd's converged Ritz values, and the eigenvectors of the leading
-// block of the Schur form are carried back through U and V.
+// The path of EigsGen::extract with vectors (and without them, for a basis
+// that has lost orthogonality): the projected matrix is recomputed from
+// OP V, its real Schur form gives the eigenvalues that agree with dnaupd's
+// converged Ritz values, and the eigenvectors of the leading block of the
+// Schur form are carried back through U and V.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "r_support.h"
 #include "solvers/EigsGen.h"
 #include "solvers/arpack_status.h"
+#include "solvers/basis_checks.h"
 #include "solvers/ritz_vectors.h"
 
 namespace {
 
 typedef Eigen::Map<Eigen::MatrixXd> Basis;
-
-const double eps = std::numeric_limits<double>::epsilon();
-
-// dnaupd makes each new basis vector orthogonal to the others, yet over many
-// restarts (long runs after the smallest values, chiefly) its basis can drift
-// until two columns are nearly parallel, while its convergence estimates
-// still take the columns as orthonormal. Below this Frobenius norm of V'V - I
-// the projection V' OP V moves the Ritz values by about that relative to
-// their size (for a normal projection), and the vectors' norms by less; a
-// sound basis stays at the rounding level, about 1e-14 with 1e5 rows.
-const double orthonormality_limit = 1e-11;
-
-bool is_orthonormal(const Basis& V) {
-    // One triangle of V'V - I by a rank update: half the work of a product.
-    Eigen::MatrixXd lower = -Eigen::MatrixXd::Identity(V.cols(), V.cols());
-    lower.selfadjointView<Eigen::Lower>().rankUpdate(V.transpose());
-    const Eigen::MatrixXd G = lower.selfadjointView<Eigen::Lower>();
-    return G.norm() <= orthonormality_limit;
-}
-
-// Replaces V by the leading columns of Q of its Householder QR: orthonormal,
-// and spanning the range of V (a space of full dimension that holds it, when
-// V is rank deficient). work is scratch of V's size.
-void orthonormalise(Basis& V, Eigen::MatrixXd& work) {
-    Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(V);
-    work.setIdentity();
-    work.applyOnTheLeft(qr.householderQ());
-    V = work;
-}
 
 }  // namespace
 
@@ -76,20 +48,12 @@ void EigsGen::keep_converged(const Eigen::MatrixXd& OPV, const Eigen::VectorXcd&
     const Eigen::Map<const Eigen::MatrixXd> basis(V.data(), n, ncv);
     const Eigen::MatrixXcd W = real_times_complex(basis, Z_kept);
     const Eigen::MatrixXcd OPW = real_times_complex(OPV, Z_kept);
-    // ARPACK's test |OP w - theta w| <= tol max(eps^(2/3), |theta|), where
-    // tol <= 0 stands for eps, with room for the rounding of the residual:
-    // ten times a typical bound for sums over the ncv columns and products
-    // with rows of up to n entries, since at tol <= 0, and for values far
-    // below |OP|, the test alone asks for less than rounding leaves. With
-    // 1e5 rows and 20 columns the room is about 1e-12 |OP V|.
-    const double test_tol = std::max(tol, eps);
-    const double eps23 = std::pow(eps, 2.0 / 3.0);
-    const double rounding = 10 * (ncv + std::sqrt(static_cast<double>(n))) * eps * OPV.norm();
+    const double OPV_norm = OPV.norm();
     std::vector<char> passed(count);
     for (int p = 0; p < count; ++p) {
         const Complex theta = E(index[p]);
         const double residual = (OPW.col(p) - theta * W.col(p)).norm();
-        passed[p] = residual <= test_tol * std::max(eps23, modulus(theta)) + rounding;
+        passed[p] = passes_convergence_test(residual, modulus(theta), tol, n, ncv, OPV_norm);
     }
     keep_passed(S, passed, index);
 }
@@ -104,14 +68,18 @@ SEXP EigsGen::ritz_vector_matrix(const Eigen::MatrixXcd& Z) const {
     return vectors;
 }
 
-SEXP EigsGen::no_converged_result() {
+SEXP EigsGen::no_converged_result(bool return_vectors) {
+    if (!return_vectors) {
+        ComplexList none;
+        return extract_values(none);
+    }
     r_warning("no converged eigenvalues found");
     Rcpp::Shield<SEXP> nc(alloc_vector(REALSXP, 1)), ni(int_scalar(niter()));
     REAL(nc)[0] = 0.0;
     return build_result(R_NilValue, R_NilValue, nc, ni);
 }
 
-SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
+SEXP EigsGen::extract_vectors(const ComplexList& ritz, bool return_vectors) {
     Eigen::MatrixXd OPV(n, ncv);
     const bool replaced = recompute_h(OPV);
     const Eigen::Map<const Eigen::MatrixXd> H(workl.data(), ncv, ncv);
@@ -129,7 +97,7 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     schur_eigenvalues(T, S);
     std::vector<int> index;
     match_ritz_values(ritz, S, index);
-    if (index.empty()) return no_converged_result();
+    if (index.empty()) return no_converged_result(return_vectors);
 
     // The leading block ends after the last position kept and never inside a
     // 2 x 2 block, so that its eigenvalues keep the positions they have in S.
@@ -146,7 +114,7 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     // of a replaced one are tested on their true residuals.
     if (replaced) {
         keep_converged(OPV, E, Z, S, index);
-        if (index.empty()) return no_converged_result();
+        if (index.empty()) return no_converged_result(return_vectors);
     }
 
     int count = static_cast<int>(index.size());
@@ -157,9 +125,9 @@ SEXP EigsGen::extract_vectors(const ComplexList& ritz) {
     unscale_and_back_transform(values);
     sort_eigenvalues_with_index(values, index);
 
-    Eigen::MatrixXcd Z_returned(ncv, count);
-    for (int p = 0; p < count; ++p) Z_returned.col(p) = Z.col(index[p]);
-    Rcpp::Shield<SEXP> vectors_r(ritz_vector_matrix(Z_returned));
+    Eigen::MatrixXcd Z_returned(ncv, return_vectors ? count : 0);
+    for (int p = 0; p < Z_returned.cols(); ++p) Z_returned.col(p) = Z.col(index[p]);
+    Rcpp::Shield<SEXP> vectors_r(return_vectors ? ritz_vector_matrix(Z_returned) : R_NilValue);
 
     if (count < nev) warn_fewer_converged(count, nev, ValueKind::eigenvalues);
     Rcpp::Shield<SEXP> values_r(wrap_complex_vector(values));

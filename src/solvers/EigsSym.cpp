@@ -6,6 +6,7 @@
 #include "r_support.h"
 #include "solvers/arpack.h"
 #include "solvers/arpack_status.h"
+#include "solvers/basis_checks.h"
 #include "solvers/compare.h"
 #include "solvers/sizes.h"
 
@@ -45,6 +46,12 @@ void EigsSym::aupd() {
 }
 
 void EigsSym::eupd() {
+    // dsaupd's convergence estimates, and dseupd's results, hold only as far
+    // as its basis is orthonormal.
+    if (!is_orthonormal(Eigen::Map<const Eigen::MatrixXd>(V.begin(), n, ncv))) {
+        eupd_from_orthonormal_basis();
+        return;
+    }
     std::vector<int> select(ncv);
     int rvec_c = rvec ? 1 : 0, howmny = 0, ldz = n, bmat_c = bmat_code(), n_c = n,
         which_c = which_string_to_code(which), nev_c = nev, ncv_c = ncv, ldv = n, lworkl_c = lworkl;

@@ -29,6 +29,11 @@ class EigsSym : public Eigs {
     void cut_ritz_values(int count);
 
   private:
+    // In place of dseupd when dsaupd's basis has lost orthogonality: the
+    // first nconv entries of ritz_values and columns of V, as dseupd would
+    // leave them, for the Ritz pairs that pass the convergence test, and
+    // nconv their number.
+    void eupd_from_orthonormal_basis();
     // dseupd's values, of A / scale in shift-and-invert mode and of scale * A
     // otherwise, to eigenvalues of A.
     void unscale_ritz_values();

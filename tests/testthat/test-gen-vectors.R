@@ -1,7 +1,8 @@
 # eigs_gen's vectors whatever the convergence: runs that end with fewer
 # values than k (a small ncv, a low maxitr, or a long run over which the
 # Arnoldi basis lost its orthogonality), and wanted values that are small
-# against the rest of the spectrum.
+# against the rest of the spectrum. Also the values of both eigenvalue
+# drivers, with and without vectors, after their basis lost orthogonality.
 
 # A random 50 x 50 matrix: symmetric (a real spectrum) or not (real values
 # and complex pairs).
@@ -77,6 +78,38 @@ test_that("a wanted value small against the spectrum is returned with its vector
             expect_lte(abs(with$value$values - without$value$values), 1e-12 * 1e4, label = label)
             expect_lte(abs(with$value$values - smallest), 1e-12 * 1e4, label = label)
             expect_eigenpairs(A, with$value$values, with$value$vectors, label)
+        }
+    }
+})
+
+test_that("a basis that lost its orthogonality gives no wrong values, with or without vectors", {
+    skip_if_not_installed("Matrix")
+    # Long runs after the 16 smallest values of a random symmetric matrix with
+    # ncv = 18: for some of these seeds the Lanczos or Arnoldi basis drifts
+    # until ARPACK takes values that are not eigenvalues for converged.
+    for (seed in 1:30) {
+        A <- random_matrix(TRUE, seed)
+        ev <- eigen(A, symmetric = TRUE, only.values = TRUE)$values
+        runs <- list(
+            sym = function(retvec, code) {
+                call_entry("eigs_sym", as_mattype(A, code), 50L, 16L,
+                           opts_sym(which = "SM", ncv = 18L, retvec = retvec), TRUE, code)
+            },
+            gen = function(retvec, code) {
+                call_gen(A, 16L, code, which = "SM", ncv = 18L, retvec = retvec)
+            })
+        for (name in names(runs)) for (retvec in c(FALSE, TRUE)) {
+            code <- if (seed %% 2 == 0) 4L else 0L
+            label <- sprintf("%s, seed %d, code %d, retvec %s", name, seed, code, retvec)
+            out <- with_warnings(runs[[name]](retvec, code))
+            res <- out$value
+            count <- length(res$values)
+            expect_identical(as.numeric(res$nconv), as.numeric(count), label = label)
+            expect_values_in(res$values, ev, 1e-8, label)
+            if (retvec && count > 0) expect_eigenpairs(A, res$values, res$vectors, label)
+            if (name == "sym" && retvec && count > 0) expect_orthonormal(res$vectors, label)
+            shortfall <- sprintf("only %d eigenvalues converged, less than k", count)
+            expect_identical(shortfall %in% out$warnings, count > 0 && count < 16, label = label)
         }
     }
 })

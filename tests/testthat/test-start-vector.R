@@ -59,10 +59,10 @@ test_that("the start vector gets the operator once: the smallest eigenvalues are
             call_entry("eigs_fun", function(x, M) as.vector(M %*% x), A, 40L, 1L,
                        opts_fun(which = which, ncv = 20L, retvec = retvec), 6L)
         }
-        runs <- list(list(sym, c("SA", "SM"), 0:6, c(FALSE, TRUE)),
-                     list(gen, c("SR", "SM"), 0:6, FALSE), list(fun, c("SR", "SM"), 6L, FALSE))
+        runs <- list(list(sym, c("SA", "SM"), 0:6), list(gen, c("SR", "SM"), 0:6),
+                     list(fun, c("SR", "SM"), 6L))
         for (run in runs) for (which in run[[2]]) for (code in run[[3]])
-            for (retvec in run[[4]]) {
+            for (retvec in c(FALSE, TRUE)) {
                 label <- sprintf("lambda %g, %s, code %d, retvec %s", lambda, which, code, retvec)
                 out <- with_warnings(run[[1]](code, which, retvec))
                 expect_identical(out$warnings, character(), label = label)
@@ -120,7 +120,9 @@ test_that("runs whose Krylov space becomes invariant are reproducible", {
         if (!is.null(res$vectors)) {
             A <- if (name == "sym_zero") matrix(0, 12, 12) else D
             expect_eigenpairs(A, res$values, res$vectors, name, scale = 3)
-            expect_orthonormal(res$vectors, name)
+            # Eigenvectors of a multiple eigenvalue of a general matrix need
+            # not be orthogonal.
+            if (startsWith(name, "sym")) expect_orthonormal(res$vectors, name)
         }
         for (X in list(res$u, res$v)) if (!is.null(X)) expect_orthonormal(X, name)
     }
