@@ -46,7 +46,7 @@ test_that("vectors at partial convergence are unit eigenvectors, whatever nconv"
     runs <- list(c(16, 18, 3000), c(6, 8, 3000), c(6, 9, 5), c(16, 20, 10))
     matrices <- c(lapply(c(9, 13, 25), function(seed) random_matrix(TRUE, seed)),
                   lapply(c(3, 6, 8), pairs_next_to_zero), list(random_matrix(FALSE, 1)))
-    spectra <- lapply(matrices, function(A) eigen(A, only.values = TRUE)$values)
+    eigenvalues <- lapply(matrices, function(A) eigen(A, only.values = TRUE)$values)
     for (code in c(0L, 4L)) {
         if (code == 4L) skip_if_not_installed("Matrix")
         for (m in seq_along(matrices)) for (which in c("LM", "SM", "LR", "SR", "LI", "SI")) {
@@ -56,7 +56,7 @@ test_that("vectors at partial convergence are unit eigenvectors, whatever nconv"
                 out <- with_warnings(call_gen(matrices[[m]], run[1], code, which = which,
                                               ncv = as.integer(run[2]),
                                               maxitr = as.integer(run[3])))
-                expect_sound_run(out, matrices[[m]], spectra[[m]], run[1], label)
+                expect_sound_run(out, matrices[[m]], eigenvalues[[m]], run[1], label)
             }
         }
     }
