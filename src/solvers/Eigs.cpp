@@ -116,6 +116,11 @@ void Eigs::apply_scaled_op(const double* x, double* y) {
     finish_product(y);
 }
 
+void Eigs::apply_scaled_op_to_columns(const double* X, double* Y, int columns) {
+    for (int j = 0; j < columns; ++j)
+        apply_scaled_op(X + static_cast<size_t>(n) * j, Y + static_cast<size_t>(n) * j);
+}
+
 void Eigs::finish_product(double* y) {
     if (!scale_and_test_finite(y, n, scale)) refuse_non_finite();
 }

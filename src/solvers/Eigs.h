@@ -48,6 +48,8 @@ class Eigs {
     virtual void start_product(const double* x, double* y);
     // y = scale OP x, every entry finite.
     void apply_scaled_op(const double* x, double* y);
+    // The same for each of the columns of the n-row, column-major X and Y.
+    void apply_scaled_op_to_columns(const double* X, double* Y, int columns);
     // The pass that follows every application of OP: y *= scale, and an
     // error when an entry of y is not finite.
     void finish_product(double* y);

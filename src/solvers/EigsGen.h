@@ -51,8 +51,6 @@ class EigsGen : public Eigs {
     // Ritz values of scale * OP to eigenvalues of A (or of OP, for a complex
     // shift).
     void unscale_and_back_transform(ComplexList& values) const;
-    // OPV = scale OP V, column by column.
-    void apply_op_to_basis(Eigen::MatrixXd& OPV);
     // Replaces the Hessenberg matrix in workl by the projection H = V' OP V,
     // and gives OP V in OPV (n x ncv). A basis that has lost orthogonality is
     // first replaced by an orthonormal basis of its range; returns whether it

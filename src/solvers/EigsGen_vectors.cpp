@@ -19,17 +19,11 @@ typedef Eigen::Map<Eigen::MatrixXd> Basis;
 
 }  // namespace
 
-void EigsGen::apply_op_to_basis(Eigen::MatrixXd& OPV) {
-    for (int j = 0; j < ncv; ++j)
-        apply_scaled_op(V.data() + static_cast<size_t>(n) * j,
-                        OPV.data() + static_cast<size_t>(n) * j);
-}
-
 bool EigsGen::recompute_h(Eigen::MatrixXd& OPV) {
     Basis basis(V.data(), n, ncv);
     const bool replaced = !is_orthonormal(basis);
     if (replaced) orthonormalise(basis, OPV);
-    apply_op_to_basis(OPV);
+    apply_scaled_op_to_columns(basis.data(), OPV.data(), ncv);
     // The Rayleigh quotient of the orthonormal basis, whose eigenvalues are
     // the Ritz values of its range. dnaupd's own H, with OP V = V H + f e',
     // differs from it by (V'V - I) H + V'f e', rounding for dnaupd's basis

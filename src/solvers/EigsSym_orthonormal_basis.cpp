@@ -39,39 +39,36 @@ void EigsSym::eupd_from_orthonormal_basis() {
     Eigen::Map<Eigen::MatrixXd> basis(V.begin(), n, ncv);
     Eigen::MatrixXd OPQ(n, ncv);
     orthonormalise(basis, OPQ);
-    for (int j = 0; j < ncv; ++j)
-        apply_scaled_op(basis.data() + static_cast<size_t>(n) * j,
-                        OPQ.data() + static_cast<size_t>(n) * j);
+    apply_scaled_op_to_columns(basis.data(), OPQ.data(), ncv);
     Eigen::MatrixXd H = basis.transpose() * OPQ;
     H = (H + H.transpose()) * 0.5;
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(H);
     if (eigen.info() != Eigen::Success)
         Rcpp::stop("the eigen decomposition of the projected matrix did not converge");
     const Eigen::VectorXd& theta = eigen.eigenvalues();
-    const Eigen::MatrixXd& Z = eigen.eigenvectors();
 
     // Never more than dsaupd counted, nor than ritz_values holds.
     const int wanted_count = std::min(std::min(nconv(), ncv), static_cast<int>(ritz_values.size()));
     const std::vector<int> wanted =
         most_wanted_real(theta, std::max(wanted_count, 0), which_string_to_code(which));
-    const double OPQ_norm = OPQ.norm();
-    std::vector<int> kept;
-    for (int j : wanted) {
-        const double residual = (OPQ * Z.col(j) - theta(j) * (basis * Z.col(j))).norm();
-        if (passes_convergence_test(residual, std::fabs(theta(j)), tol, n, ncv, OPQ_norm))
-            kept.push_back(j);
-    }
+    const int size = static_cast<int>(wanted.size());
+    Eigen::MatrixXd Z(ncv, size);
+    for (int p = 0; p < size; ++p) Z.col(p) = eigen.eigenvectors().col(wanted[p]);
+    const Eigen::MatrixXd W = basis * Z;
+    const Eigen::MatrixXd OPW = OPQ * Z;
 
     // Ritz vectors and values as dseupd leaves them: of A / scale at
-    // sigma / scale in shift-and-invert mode, of scale * A otherwise.
-    const int count = static_cast<int>(kept.size());
-    Eigen::MatrixXd Z_kept(ncv, count);
-    for (int p = 0; p < count; ++p) Z_kept.col(p) = Z.col(kept[p]);
-    const Eigen::MatrixXd W = basis * Z_kept;
-    Eigen::Map<Eigen::MatrixXd>(V.begin(), n, count) = W;
-    for (int p = 0; p < count; ++p) {
-        const double t = theta(kept[p]);
-        ritz_values[p] = workmode == 3 ? op->sigmar / scale + 1.0 / t : t;
+    // sigma / scale in shift-and-invert mode, of scale * A otherwise. The
+    // columns of V are written only after W is formed from them.
+    const double OPQ_norm = OPQ.norm();
+    int count = 0;
+    for (int p = 0; p < size; ++p) {
+        const double t = theta(wanted[p]);
+        const double residual = (OPW.col(p) - t * W.col(p)).norm();
+        if (!passes_convergence_test(residual, std::fabs(t), tol, n, ncv, OPQ_norm)) continue;
+        basis.col(count) = W.col(p);
+        ritz_values[count] = workmode == 3 ? op->sigmar / scale + 1.0 / t : t;
+        ++count;
     }
     iparam[4] = count;
 }

@@ -86,7 +86,9 @@ test_that("a basis that lost its orthogonality gives no wrong values, with or wi
     skip_if_not_installed("Matrix")
     # Long runs after the 16 smallest values of a random symmetric matrix with
     # ncv = 18: for some of these seeds the Lanczos or Arnoldi basis drifts
-    # until ARPACK takes values that are not eigenvalues for converged.
+    # until ARPACK takes values that are not eigenvalues for converged. (With
+    # so small an ncv ARPACK also settles at times on eigenvalues next to the
+    # wanted ones, whatever its basis, so only being eigenvalues is asserted.)
     for (seed in 1:30) {
         A <- random_matrix(TRUE, seed)
         ev <- eigen(A, symmetric = TRUE, only.values = TRUE)$values

@@ -117,6 +117,12 @@ test_that("runs whose Krylov space becomes invariant are reproducible", {
         expect_identical(first[[name]][[1]], first[[name]][[2]], label = paste(name, "in one process"))
         expect_identical(first[[name]], second[[name]], label = paste(name, "in two processes"))
         res <- first[[name]][[1]]
+        # The k largest eigenvalues (singular values) of D, of the zero
+        # matrices zero.
+        k <- length(if (is.null(res$d)) res$values else res$d)
+        want <- if (endsWith(name, "zero")) numeric(k) else c(3, 2, 1, 0, 0)[seq_len(k)]
+        expect_false(anyNA(c(res$values, res$d)), label = name)
+        expect_lt(max(abs(c(res$values, res$d) - want)), 1e-10, label = name)
         if (!is.null(res$vectors)) {
             A <- if (name == "sym_zero") matrix(0, 12, 12) else D
             expect_eigenpairs(A, res$values, res$vectors, name, scale = 3)
